@@ -1,0 +1,74 @@
+// veldo: the guide for dog owners, in the terminal (text profiles) or in a window (graphics).
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/launch.h"
+#include "host/common/directory_disk.h"
+#include "host/sdl/sdl_host.h"
+#include "host/terminal/terminal_host.h"
+#include "shell/program.h"
+#include "shell/setup.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: veldo [--help] [--version]\n"
+    "VELDO reads SETUP.DAT and its data files from the current directory.\n"
+    "SETUP.DAT holds three items: a reserved number, the picture directory and the display\n"
+    "profile (-1 monochrome text, 0 colour text, 1 EGA window, 2 VGA window), e.g.\n"
+    "  0,\"C:\",0\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace veldo;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    }
+    if (arg == "--version") {
+      std::cout << "veldo 0.1.0\n";
+      return 0;
+    }
+    std::cerr << "veldo: unknown option " << arg << "\n" << kHelp;
+    return 2;
+  }
+
+  host::DirectoryDisk disk(".");
+  shell::SetupRecord setup;
+  std::string error;
+  if (!disk.Usable() || !shell::ReadSetup(disk, setup, error)) {
+    if (error.empty()) error = "the current directory cannot be read";
+    std::cerr << "veldo: cannot start: " << error << "\n";
+    return 2;
+  }
+  host::FilePrinter printer;
+  int status = 0;
+  if (setup.display_profile > 0) {
+    host::SdlHost sdl;
+    pc::Machine machine(sdl, disk, printer);
+    app::ConfigureMachine(machine, setup);
+    if (!sdl.Start(machine, &error)) {
+      std::cerr << "veldo: cannot open a window: " << error << "\n";
+      return 2;
+    }
+    shell::Program program(machine);
+    status = program.Run(setup);
+    sdl.Stop();
+  } else {
+    host::TerminalHost terminal;
+    pc::Machine machine(terminal, disk, printer);
+    app::ConfigureMachine(machine, setup);
+    if (!terminal.Start(machine, &error)) {
+      std::cerr << "veldo: " << error << "\n";
+      return 2;
+    }
+    shell::Program program(machine);
+    status = program.Run(setup);
+    terminal.Stop();
+  }
+  return status;
+}

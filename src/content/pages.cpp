@@ -1,0 +1,295 @@
+#include "content/pages.h"
+
+#include <algorithm>
+#include <array>
+
+#include "content/text_file_loader.h"
+#include "services/field_reader.h"
+
+namespace veldo::content {
+
+namespace {
+
+constexpr std::string_view kContinuePrompt = "Press Any Key or CLICK to Continue";
+
+bool Contains(std::initializer_list<int> list, int n) {
+  return std::find(list.begin(), list.end(), n) != list.end();
+}
+
+}  // namespace
+
+void Pages::WriteLine(std::string_view text, int row, int column, int fg, int bg, int mono_fg,
+                      int mono_bg) {
+  shell_.Print(text, row, column, shell_.PickPage(fg, mono_fg), shell_.PickPage(bg, mono_bg));
+}
+
+void Pages::WriteLine(std::string_view text, int row, int column, Role role) {
+  switch (role) {
+    case Role::kBody: WriteLine(text, row, column, 15, 1, 15, 0); break;
+    case Role::kBodyDim: WriteLine(text, row, column, 15, 1, 7, 0); break;
+    case Role::kLabel: WriteLine(text, row, column, 4, 14, 0, 7); break;
+    case Role::kHeading: WriteLine(text, row, column, 14, 1, 15, 0); break;
+    case Role::kPrompt: WriteLine(text, row, column, 7, 1, 0, 7); break;
+  }
+}
+
+std::vector<std::string> Pages::LoadLines(std::string_view name, int capacity) {
+  std::vector<std::string> lines(static_cast<std::size_t>(capacity) + 1);
+  int count = 0;
+  TextFileLoader::Load(shell_.files, name, lines, count);
+  return lines;
+}
+
+void Pages::ShowOpeningFact() {
+  static constexpr std::array<std::string_view, 14> kLines = {
+      "FACT. THERE ARE 10-18 MILLION UNWANTED DOGS & CATS ANNUALLY",
+      "  LOST, ABANDONED, AND PUT TO SLEEP IN THE UNITED STATES.",
+      "",
+      "",
+      "VELDO is a practical guide for everyone who owns a dog or is thinking",
+      "of getting one. Before a dog comes home, remember that it is a",
+      "commitment of 10 to 15 years, and that caring for a dog well is costly,",
+      "demanding and time-consuming.",
+      " ",
+      "In return you receive a warm and loyal companion, a protector, and a",
+      "friend who gives you unconditional love.",
+      " ",
+      "VELDO was made to help you and your dog live together successfully,",
+      "for many good years.",
+  };
+  if (shell_.GraphicsProfile()) {
+    shell_.graphics.Panel3D(40, 600, 75, 120, 14, 4, 0, 4, shell_.profile);
+  } else {
+    services::BoxRequest box;
+    box.top = 7;
+    box.bottom = 8;
+    box.left = 10;
+    box.right = 71;
+    box.style = 2;
+    box.foreground = 15;
+    box.background = shell_.Pick(4, 0);
+    services::FramedBox(shell_.video, shell_.mouse, shell_.machine, box);
+  }
+  for (int line = 0; line <= 1; ++line) {
+    shell_.Print(kLines[line], line + 7, 11, 15, shell_.PickPage(4, 0));
+  }
+  for (int line = 4; line <= 13; ++line) {
+    WriteLine(kLines[line], line + 7, 6, 14, 1, 7, 0);
+  }
+}
+
+std::string Pages::PageWait() {
+  for (;;) {
+    std::string key = shell_.machine.ReadKey();
+    if (!key.empty()) return key;
+    if (shell_.mouse_present) {
+      const auto presses = shell_.mouse.ReadPresses();
+      if (presses.left != 0 || presses.right != 0) return {};
+    }
+  }
+}
+
+void Pages::PageBreak(int state) {
+  WriteLine(kContinuePrompt, 24, 4, Role::kPrompt);
+  PageWait();
+  if (shell_.GraphicsProfile()) {
+    shell_.graphics.FillBox(15, 110, 625, 340, 1);
+    if (state == 40) shell_.graphics.FillBox(15, 90, 100, 110, 1);
+    return;
+  }
+  const int bg = shell_.PickPage(1, 0);
+  for (int row = 9; row <= 24; ++row) shell_.Print(std::string(74, ' '), row, 4, 7, bg);
+  if (state == 40) shell_.Print(std::string(9, ' '), 8, 4, 7, bg);
+}
+
+void Pages::ShowFactPage(int state) {
+  const std::vector<std::string> lines = LoadLines("FAC" + std::to_string(state) + ".DAT", 50);
+  for (int n = 1; n <= 28; ++n) {
+    int row = 0, column = 4;
+    Role role = Role::kBody;
+    int break_before = 0;
+    switch (state) {
+      case 37:
+        if (n <= 4) {
+          row = n == 1 || n == 2 ? 9 : n + 7;
+          column = n == 2 ? 27 : 4;
+        } else if (n <= 7) {
+          row = n == 7 ? 14 : 13;
+          column = n == 6 ? 27 : 4;
+        } else if (n <= 9) {
+          row = 16;
+          column = n == 9 ? 29 : 4;
+        } else {
+          row = n + 7;
+        }
+        if (Contains({1, 5, 8}, n)) role = Role::kLabel;
+        break;
+      case 38:
+        row = n + 9;
+        break;
+      case 39:
+        row = n <= 14 ? n + 8 : n - 6;
+        if (Contains({1, 5, 9, 12, 15, 18, 21, 24}, n)) role = Role::kLabel;
+        break_before = 15;
+        break;
+      case 40:
+        row = n <= 16 ? n + 7 : n - 8;
+        if (Contains({1, 9, 17}, n)) role = Role::kLabel;
+        break_before = 17;
+        break;
+      default:  // 41
+        row = n <= 15 ? n + 8 : n - 7;
+        if (Contains({1, 2, 6, 10, 11, 16, 17, 25, 26, 27, 28}, n)) role = Role::kHeading;
+        break_before = 16;
+        break;
+    }
+    if (n == break_before) PageBreak(state);
+    WriteLine(lines[n], row, column, role);
+  }
+}
+
+void Pages::ShowBehaviourPage(int state) {
+  const std::vector<std::string> lines = LoadLines("BEH" + std::to_string(state) + ".DAT", 50);
+  for (int n = 1; n <= 26; ++n) {
+    int row = n + 8, column = 4;
+    Role role = Role::kBody;
+    switch (state) {
+      case 32:
+        column = n <= 8 ? 4 : 9;
+        role = Contains({1, 2, 3, 4, 7, 8}, n) ? Role::kBody : Role::kHeading;
+        break;
+      case 33:
+        role = Contains({1, 5, 9, 16, 21}, n) ? Role::kLabel : Role::kBodyDim;
+        row = n <= 15 ? n + 8 : n - 7;
+        if (n == 16) PageBreak(state);
+        break;
+      case 34:
+        if (Contains({1, 3, 6, 9, 12}, n)) role = Role::kLabel;
+        break;
+      default:  // 35
+        if (Contains({1, 6}, n)) role = Role::kLabel;
+        break;
+    }
+    WriteLine(lines[n], row, column, role);
+  }
+}
+
+void Pages::ShowDosAndDonts() {
+  const std::vector<std::string> lines = LoadLines("DD.DAT", 14);
+  bool in_do = true;
+  for (int n = 1; n <= 14; ++n) {
+    const int row = n + 8;
+    if (Contains({1, 6, 10}, n)) {
+      in_do = true;
+      WriteLine(" DO ", row, 4, Role::kLabel);
+      WriteLine(lines[n], row, 8, 15, 3, 7, 0);
+    } else if (Contains({3, 8, 12}, n)) {
+      in_do = false;
+      WriteLine(" DON'T ", row, 4, Role::kLabel);
+      WriteLine(lines[n], row, 11, 15, 4, 7, 0);
+    } else if (in_do) {
+      WriteLine(lines[n], row, 4, 15, 3, 7, 0);
+    } else {
+      WriteLine(lines[n], row, 4, 15, 4, 7, 0);
+    }
+  }
+}
+
+void Pages::ShowFeedingPage(int state) {
+  const std::vector<std::string> lines = LoadLines(state == 27 ? "FEED.DAT" : "RULES.DAT", 13);
+  for (int n = 1; n <= 13; ++n) {
+    if (state == 28) {
+      WriteLine(lines[n], n + 9, 8, 14, 1, 7, 0);
+    } else if (n <= 2) {
+      WriteLine(lines[n], n + 9, 4, 15, 1, 7, 0);
+    } else if (n <= 7) {
+      WriteLine(lines[n], n + 9, 14, 14, 1, 7, 0);
+    } else {
+      WriteLine(lines[n], n + 11, 4, 15, 1, 7, 0);
+    }
+  }
+}
+
+void Pages::ShowFoodTypes() {
+  shell_.RecreateMenuItems(50);
+  int count = 0;
+  TextFileLoader::Load(shell_.files, "FOOD.DAT", shell_.menu_items, count);
+  for (int n = 1; n <= 14; ++n) {
+    WriteLine(shell_.Item(n), n + 8, 4, Contains({1, 6, 10}, n) ? Role::kLabel : Role::kBodyDim);
+  }
+  shell_.ShowFooter("Press any key or Click to Continue");
+  shell_.WaitKeyOrClick();
+  shell_.DrawTitle();
+  for (int n = 15; n <= 24; ++n) {
+    const int row = n - 6;
+    if (n == 15) {
+      WriteLine(shell_.Item(n), row, 4, Role::kLabel);
+    } else if (n <= 19) {
+      WriteLine(shell_.Item(n), row, 4, Role::kBodyDim);
+    } else if (n == 20) {
+      WriteLine(shell_.Item(n), row, 24, 14, 1, 0, 7);
+    } else {
+      WriteLine(shell_.Item(n), row, 24, Role::kBodyDim);
+    }
+  }
+}
+
+void Pages::DrawCommandmentsFrame() {
+  int title_row = 3;
+  if (shell_.GraphicsProfile()) {
+    shell_.graphics.FillBox(15, 10, 625, 340, 1);
+    shell_.graphics.Panel3D(160, 480, 7, 32, 14, 4, 0, 4, shell_.profile);
+    title_row = 2;
+  } else {
+    shell_.graphics.SetTextBackground(shell_.PickPage(1, 0));
+    shell_.graphics.ClearScreen();
+    const int attribute = services::MakeAttribute(shell_.PickPage(11, 7), shell_.PickPage(1, 0));
+    shell_.video.WriteString(std::string(80, static_cast<char>(223)), 1, 1, attribute);
+    shell_.video.WriteString(std::string(80, static_cast<char>(220)), 25, 1, attribute);
+    for (int row = 1; row <= 25; ++row) {
+      shell_.video.WriteString(std::string(1, static_cast<char>(219)), row, 1, attribute);
+      shell_.video.WriteString(std::string(1, static_cast<char>(219)), row, 80, attribute);
+    }
+    services::BoxRequest box;
+    box.top = 3;
+    box.bottom = 3;
+    box.left = 25;
+    box.right = 55;
+    box.style = 2;
+    box.foreground = shell_.PickPage(14, 15);
+    box.background = shell_.PickPage(4, 0);
+    services::FramedBox(shell_.video, shell_.mouse, shell_.machine, box);
+  }
+  WriteLine("A DOG'S TEN COMMANDMENTS", title_row, 29, 15, 4, 15, 0);
+}
+
+void Pages::ShowTenCommandments() {
+  std::vector<std::string> fields(33);
+  std::vector<std::uint8_t> image;
+  if (ReadItemFile(shell_.files, "TEN.DAT", image)) {
+    services::FieldReader reader(image);
+    for (int n = 1; n <= 32; ++n) {
+      auto field = reader.Next();
+      if (!field) break;
+      fields[n] = *field;
+    }
+  }
+  // Without its file the page still tells the user how to go on.
+  if (fields[16].empty()) fields[16] = std::string(kContinuePrompt);
+  if (fields[32].empty()) fields[32] = "Press Any Key or CLICK to Return to the Main Menu";
+  shell_.HidePointer();
+
+  DrawCommandmentsFrame();
+  for (int n = 1; n <= 15; ++n) WriteLine(fields[n], n + 5, 5, 14, 1, 7, 0);
+  WriteLine(fields[16], 24, 4, 7, 1, 7, 0);
+  if (PageWait() == "\x1b") return;
+
+  DrawCommandmentsFrame();
+  for (int n = 17; n <= 29; ++n) WriteLine(fields[n], n - 11, 4, 14, 1, 7, 0);
+  WriteLine(fields[30], 21, 10, 15, 1, 15, 0);
+  WriteLine(fields[31], 22, 10, 15, 1, 15, 0);
+  WriteLine(fields[32], 24, 4, 7, 1, 7, 0);
+  PageWait();
+}
+
+}  // namespace veldo::content

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace veldo::content {
+
+// The reading pages: the opening fact screen and the pages whose text comes from data files.
+// Every data file is written for its page: line n lands on a fixed row and column in a colour
+// chosen by n, and page breaks fall before fixed line numbers.
+class Pages {
+ public:
+  explicit Pages(shell::Shell& shell) : shell_(shell) {}
+
+  void ShowOpeningFact();
+  void ShowFactPage(int state);
+  void ShowBehaviourPage(int state);
+  void ShowDosAndDonts();
+  void ShowFeedingPage(int state);
+  // Draws both screens of the food page; the shell's wait comes after.
+  void ShowFoodTypes();
+  // Both screens of the commandments; ESC at a wait leaves at once.
+  void ShowTenCommandments();
+
+  // The in-page prompt, the wait, and the blanking of the text area for the second screen.
+  void PageBreak(int state);
+  // Waits for a key or a click and hands back the key (empty for a click).
+  std::string PageWait();
+
+ private:
+  enum class Role { kBody, kBodyDim, kLabel, kHeading, kPrompt };
+  void WriteLine(std::string_view text, int row, int column, Role role);
+  void WriteLine(std::string_view text, int row, int column, int fg, int bg, int mono_fg,
+                 int mono_bg);
+  std::vector<std::string> LoadLines(std::string_view name, int capacity);
+  void DrawCommandmentsFrame();
+
+  shell::Shell& shell_;
+};
+
+}  // namespace veldo::content

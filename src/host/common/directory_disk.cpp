@@ -1,0 +1,181 @@
+#include "host/common/directory_disk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <strings.h>
+
+namespace veldo::host {
+
+DirectoryDisk::DirectoryDisk(std::string directory) : directory_(std::move(directory)) {
+  if (directory_.empty()) directory_ = ".";
+  dir_fd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+DirectoryDisk::~DirectoryDisk() {
+  for (auto& [handle, fd] : handles_) ::close(fd);
+  if (dir_fd_ >= 0) ::close(dir_fd_);
+}
+
+bool DirectoryDisk::ValidName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || u < 32 || u == 127) return false;
+  }
+  return true;
+}
+
+pc::Disk::Result DirectoryDisk::FromErrno(int error) {
+  switch (error) {
+    case ENOENT: return {pc::dos::kFileNotFound, 0};
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return {pc::dos::kPathNotFound, 0};
+    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return {pc::dos::kAccessDenied, 0};
+    case EMFILE: case ENFILE: return {pc::dos::kTooManyOpenFiles, 0};
+    case EBADF: return {pc::dos::kInvalidHandle, 0};
+    case EIO: return {pc::dos::kReadFault, 2};   // the drive failed: "drive not ready"
+    case ENOSPC: case EDQUOT: return {pc::dos::kAccessDenied, 9};  // out of paper/space
+    default: return {pc::dos::kAccessDenied, 0};
+  }
+}
+
+std::string DirectoryDisk::Resolve(std::string_view name) const {
+  std::string exact(name);
+  struct stat st{};
+  if (::fstatat(dir_fd_, exact.c_str(), &st, 0) == 0) return exact;
+  const int fd = ::dup(dir_fd_);
+  if (fd < 0) return exact;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return exact;
+  }
+  ::rewinddir(dir);
+  std::string found = exact;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, exact.c_str()) == 0) {
+      found = entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+pc::Disk::Result DirectoryDisk::Open(std::string_view name, Access access, int& handle) {
+  if (dir_fd_ < 0) return {pc::dos::kPathNotFound, 0};
+  if (!ValidName(name)) return {pc::dos::kPathNotFound, 0};
+  int flags = O_CLOEXEC | O_NOFOLLOW;
+  flags |= access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
+  const int fd = ::openat(dir_fd_, Resolve(name).c_str(), flags);
+  if (fd < 0) return FromErrno(errno);
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return {pc::dos::kAccessDenied, 0};
+  }
+  handle = next_handle_++;
+  handles_[handle] = fd;
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::Create(std::string_view name, int& handle) {
+  if (dir_fd_ < 0) return {pc::dos::kPathNotFound, 0};
+  if (!ValidName(name)) return {pc::dos::kPathNotFound, 0};
+  const int fd = ::openat(dir_fd_, Resolve(name).c_str(),
+                          O_CLOEXEC | O_NOFOLLOW | O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return FromErrno(errno);
+  handle = next_handle_++;
+  handles_[handle] = fd;
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::Read(int handle, std::span<std::uint8_t> buffer, int& count) {
+  count = 0;
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    const ssize_t n = ::read(it->second, buffer.data() + total, buffer.size() - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FromErrno(errno);
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  count = static_cast<int>(total);
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::Write(int handle, std::span<const std::uint8_t> bytes, int& count) {
+  count = 0;
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  std::size_t total = 0;
+  while (total < bytes.size()) {
+    const ssize_t n = ::write(it->second, bytes.data() + total, bytes.size() - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FromErrno(errno);
+    total += static_cast<std::size_t>(n);
+  }
+  count = static_cast<int>(total);
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::Seek(int handle, std::int64_t offset, Whence whence,
+                                     std::int64_t& position) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  const int w = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;
+  const off_t r = ::lseek(it->second, static_cast<off_t>(offset), w);
+  if (r < 0) return FromErrno(errno);
+  position = r;
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::Close(int handle) {
+  auto it = handles_.find(handle);
+  if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  const int r = ::close(it->second);
+  handles_.erase(it);
+  return r == 0 ? Result{} : FromErrno(errno);
+}
+
+pc::Disk::Result DirectoryDisk::Delete(std::string_view name) {
+  if (dir_fd_ < 0 || !ValidName(name)) return {pc::dos::kPathNotFound, 0};
+  if (::unlinkat(dir_fd_, Resolve(name).c_str(), 0) != 0) return FromErrno(errno);
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::FindFirst(std::string_view name) {
+  if (dir_fd_ < 0 || !ValidName(name)) return {pc::dos::kNoMoreFiles, 0};
+  struct stat st{};
+  if (::fstatat(dir_fd_, Resolve(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(st.st_mode)) {
+    return {pc::dos::kNoMoreFiles, 0};
+  }
+  return {};
+}
+
+FilePrinter::~FilePrinter() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool FilePrinter::Send(std::uint8_t byte) {
+  if (path_.empty()) return true;
+  if (failed_) return false;
+  if (file_ == nullptr) {
+    file_ = std::fopen(path_.c_str(), "ab");
+    if (file_ == nullptr) {
+      failed_ = true;
+      return false;
+    }
+  }
+  if (std::fputc(byte, file_) == EOF) return false;
+  std::fflush(file_);
+  return true;
+}
+
+}  // namespace veldo::host

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "pc/devices.h"
+
+namespace veldo::host {
+
+// The program's current directory on the real file system. Names are bare file names: a name
+// that holds a path separator, is "." or "..", or holds a control character never reaches the
+// file system (path not found), so nothing the program builds from user input can leave the
+// directory. Names are compared without regard to case, as on the original system; wildcard
+// characters match only themselves.
+class DirectoryDisk final : public pc::Disk {
+ public:
+  explicit DirectoryDisk(std::string directory);
+  ~DirectoryDisk() override;
+  DirectoryDisk(const DirectoryDisk&) = delete;
+  DirectoryDisk& operator=(const DirectoryDisk&) = delete;
+
+  const std::string& Directory() const { return directory_; }
+  // Whether the directory itself can be opened.
+  bool Usable() const { return dir_fd_ >= 0; }
+
+  Result Open(std::string_view name, Access access, int& handle) override;
+  Result Create(std::string_view name, int& handle) override;
+  Result Read(int handle, std::span<std::uint8_t> buffer, int& count) override;
+  Result Write(int handle, std::span<const std::uint8_t> bytes, int& count) override;
+  Result Seek(int handle, std::int64_t offset, Whence whence, std::int64_t& position) override;
+  Result Close(int handle) override;
+  Result Delete(std::string_view name) override;
+  Result FindFirst(std::string_view name) override;
+
+  static bool ValidName(std::string_view name);
+
+ private:
+  // The entry's real name: the exact name when it exists, else a case-insensitive match.
+  std::string Resolve(std::string_view name) const;
+  static Result FromErrno(int error);
+
+  std::string directory_;
+  int dir_fd_ = -1;
+  std::map<int, int> handles_;  // DOS handle -> file descriptor
+  int next_handle_ = 5;
+};
+
+// A printer port that appends every byte to a file (or discards them without one).
+class FilePrinter final : public pc::PrinterPort {
+ public:
+  explicit FilePrinter(std::string path = {}) : path_(std::move(path)) {}
+  ~FilePrinter() override;
+  bool Send(std::uint8_t byte) override;
+
+ private:
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace veldo::host

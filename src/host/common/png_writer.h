@@ -1,0 +1,18 @@
+// Writes screen images as PNG files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veldo::host {
+
+// Writes an 8-bit RGB PNG of width x height pixels. rgb holds the pixels row
+// by row from the top left, each as 0x00RRGGBB (the top byte is ignored).
+// Returns false and, when error is not null, a message in *error if the sizes
+// do not match or the file cannot be written; a partly written regular file
+// is removed.
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb,
+              std::string* error);
+
+}  // namespace veldo::host

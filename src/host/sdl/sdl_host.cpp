@@ -1,0 +1,387 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+#include "host/common/frame.h"
+#include "host/sdl/screen_state.h"
+#include "host/sdl/sdl_input.h"
+
+namespace veldo::host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInitialWidth = 960;
+constexpr int kInitialHeight = 720;
+constexpr int kMinimumWidth = 320;
+constexpr int kMinimumHeight = 240;
+// How long an idle poll blocks waiting for an event.
+constexpr int kIdleWaitMs = 10;
+// Presents are spaced at least this far apart, so a program that draws in many small steps
+// costs one upload per display refresh, not one per step.
+constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'000);
+// One retrace count: one scan line.
+constexpr std::int64_t kRetraceNs = 63'500;
+// How far the retrace clock may run behind after an overlong sleep or present; the following
+// waits are shortened to catch up, but never by more than one frame.
+constexpr std::int64_t kMaxRetraceCreditNs = 16'000'000;
+
+[[maybe_unused]] bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// SDL's error text on one line.
+std::string SdlError() {
+  std::string text = SDL_GetError();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text.empty() ? "unknown error" : text;
+}
+
+}  // namespace
+
+DrawRect FitFourThree(int window_w, int window_h) {
+  if (window_w <= 0 || window_h <= 0) return {0, 0, 0, 0};
+  const std::int64_t w = window_w, h = window_h;
+  std::int64_t rw = w, rh = h;
+  if (w * 3 > h * 4) {
+    rw = h * 4 / 3;  // wider than 4:3: bars left and right
+  } else {
+    rh = w * 3 / 4;  // taller than 4:3: bars above and below
+  }
+  return {static_cast<int>((w - rw) / 2), static_cast<int>((h - rh) / 2), static_cast<int>(rw),
+          static_cast<int>(rh)};
+}
+
+void WindowToDriver(const DrawRect& r, int wx, int wy, int screen_w, int screen_h, int& x, int& y) {
+  auto map = [](int offset, int size, int units) {
+    if (size <= 0 || units <= 0) return 0;
+    // The unit under the pixel's centre: floor((offset + 1/2) * units / size).
+    const std::int64_t scaled = (2 * static_cast<std::int64_t>(offset) + 1) * units;
+    const std::int64_t denominator = 2 * static_cast<std::int64_t>(size);
+    std::int64_t unit = scaled >= 0 ? scaled / denominator : -1;
+    unit = std::clamp<std::int64_t>(unit, 0, units - 1);
+    return static_cast<int>(unit);
+  };
+  x = map(wx - r.x, r.w, screen_w);
+  y = map(wy - r.y, r.h, screen_h);
+}
+
+struct SdlHost::State {
+  bool sdl_started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0;
+  int texture_h = 0;
+
+  Frame frame;
+  std::optional<ScreenKey> uploaded;  // what the texture holds; empty when it must be redrawn
+  bool repaint = false;               // the window needs presenting even if the screen is unchanged
+  Clock::time_point last_present{};
+  bool closed = false;  // the window was closed: every later poll powers off
+
+  std::int64_t retrace_debt_ns = 0;
+
+  bool Started() const { return window != nullptr; }
+
+  void DestroyTexture() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    texture_w = texture_h = 0;
+    uploaded.reset();
+  }
+
+  bool ScreenChanged(const pc::Machine& machine) const {
+    return !uploaded || *uploaded != CurrentScreenKey(machine);
+  }
+  bool Dirty(const pc::Machine& machine) const { return repaint || ScreenChanged(machine); }
+  bool PresentDue(const pc::Machine& machine) const {
+    return Dirty(machine) && Clock::now() - last_present >= kPresentInterval;
+  }
+
+  // The draw rectangle in renderer coordinates (output pixels, which differ from window points
+  // under high-DPI scaling).
+  DrawRect Target() const {
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    DrawRect r = FitFourThree(viewport.w, viewport.h);
+    r.x += viewport.x;
+    r.y += viewport.y;
+    return r;
+  }
+
+  void Upload(const pc::Machine& machine) {
+    const ScreenKey key = CurrentScreenKey(machine);
+    RenderScreen(machine, frame);
+    if (texture == nullptr || texture_w != frame.width || texture_h != frame.height) {
+      DestroyTexture();
+      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  frame.width, frame.height);
+      if (texture == nullptr) return;
+      texture_w = frame.width;
+      texture_h = frame.height;
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    CopyFrameRows(frame, pixels, pitch);
+    SDL_UnlockTexture(texture);
+    uploaded = key;
+  }
+
+  void Present(const pc::Machine& machine) {
+    if (ScreenChanged(machine)) Upload(machine);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (texture != nullptr) {
+      const DrawRect r = Target();
+      const SDL_Rect dst{r.x, r.y, r.w, r.h};
+      SDL_RenderCopy(renderer, texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer);
+    repaint = false;
+    last_present = Clock::now();
+  }
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    repaint = true;
+  }
+
+  // Window position (points) to driver coordinates.
+  void MovePointer(pc::Machine& machine, int wx, int wy) {
+    int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
+    SDL_GetWindowSize(window, &window_w, &window_h);
+    if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) != 0) {
+      output_w = window_w;
+      output_h = window_h;
+    }
+    const int px =
+        window_w > 0 ? static_cast<int>(static_cast<std::int64_t>(wx) * output_w / window_w) : wx;
+    const int py =
+        window_h > 0 ? static_cast<int>(static_cast<std::int64_t>(wy) * output_h / window_h) : wy;
+    int screen_w = 0, screen_h = 0;
+    DriverScreenSize(machine, screen_w, screen_h);
+    int x = 0, y = 0;
+    WindowToDriver(Target(), px, py, screen_w, screen_h, x, y);
+    pc::MouseDriver& mouse = machine.Mouse();
+    // Moving to where the driver already is would only make the pointer look changed.
+    x = std::clamp(x, mouse.MinX(), mouse.MaxX());
+    y = std::clamp(y, mouse.MinY(), mouse.MaxY());
+    if (x != mouse.X() || y != mouse.Y()) mouse.HostMove(x, y);
+  }
+
+  static int DriverButton(std::uint8_t sdl_button) {
+    if (sdl_button == SDL_BUTTON_LEFT) return 0;
+    if (sdl_button == SDL_BUTTON_RIGHT) return 1;
+    return -1;
+  }
+
+  void Handle(pc::Machine& machine, const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed = true;
+        throw pc::PowerOff{0};
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            closed = true;
+            throw pc::PowerOff{0};
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A button let go while another window has the focus is never reported.
+            for (int b = 0; b < 2; ++b) {
+              if (machine.Mouse().Held(b)) machine.Mouse().HostRelease(b);
+            }
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+            repaint = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        uploaded.reset();
+        repaint = true;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        DestroyTexture();
+        repaint = true;
+        break;
+      case SDL_KEYDOWN: {
+        const auto scancode = event.key.keysym.scancode;
+        const std::uint16_t modifiers = event.key.keysym.mod;
+        if (IsFullScreenToggle(scancode, modifiers)) {
+          if (event.key.repeat == 0) ToggleFullScreen();
+          break;
+        }
+        if (auto key = DosKeyFromScancode(scancode, modifiers)) {
+          if (key->extended) {
+            machine.Keys().PushExtended(key->code);
+          } else {
+            machine.Keys().PushChar(key->code);
+          }
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (std::uint8_t c : TextToCp437(event.text.text)) machine.Keys().PushChar(c);
+        break;
+      case SDL_MOUSEMOTION:
+        MovePointer(machine, event.motion.x, event.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int button = DriverButton(event.button.button);
+        if (button < 0) break;
+        MovePointer(machine, event.button.x, event.button.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          machine.Mouse().HostPress(button);
+        } else {
+          machine.Mouse().HostRelease(button);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // Handles every queued event; returns whether there was any.
+  bool Drain(pc::Machine& machine) {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      any = true;
+      Handle(machine, event);
+    }
+    return any;
+  }
+};
+
+SdlHost::SdlHost() : state_(std::make_unique<State>()) {}
+
+SdlHost::~SdlHost() {
+  Stop();
+}
+
+bool SdlHost::Start(pc::Machine& machine, std::string* error) {
+  State& s = *state_;
+  if (s.Started()) {
+    machine.Mouse().Install(2);
+    return true;
+  }
+  auto fail = [&](const std::string& message) {
+    if (error != nullptr) *error = message;
+    Stop();
+    return false;
+  };
+#if defined(__unix__) && !defined(__APPLE__)
+  if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+    return fail("no graphical display: DISPLAY and WAYLAND_DISPLAY are not set");
+  }
+#endif
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("cannot start the video system: " + SdlError());
+  s.sdl_started = true;
+
+  int width = kInitialWidth, height = kInitialHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 &&
+      (usable.w < kInitialWidth || usable.h < kInitialHeight)) {
+    const DrawRect fit =
+        FitFourThree(std::min(usable.w, kInitialWidth), std::min(usable.h, kInitialHeight));
+    width = std::max(fit.w, kMinimumWidth);
+    height = std::max(fit.h, kMinimumHeight);
+  }
+  s.window = SDL_CreateWindow("VELDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s.window == nullptr) return fail("cannot open the window: " + SdlError());
+  SDL_SetWindowMinimumSize(s.window, kMinimumWidth, kMinimumHeight);
+  s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer == nullptr) return fail("cannot draw into the window: " + SdlError());
+
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  machine.Mouse().Install(2);
+  s.closed = false;
+  s.repaint = true;
+  s.Present(machine);
+  return true;
+}
+
+void SdlHost::Stop() {
+  State& s = *state_;
+  s.DestroyTexture();
+  if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+  s.renderer = nullptr;
+  if (s.window != nullptr) SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+  if (s.sdl_started) SDL_Quit();
+  s.sdl_started = false;
+}
+
+void SdlHost::Poll(pc::Machine& machine) {
+  State& s = *state_;
+  if (s.closed) throw pc::PowerOff{0};
+  if (!s.Started()) return;
+  const bool had_events = s.Drain(machine);
+  if (s.PresentDue(machine)) {
+    s.Present(machine);
+    return;
+  }
+  if (had_events) return;
+  // Nothing to do now: sleep until an event arrives, a pending present falls due, or the idle
+  // wait ends.
+  int timeout_ms = kIdleWaitMs;
+  if (s.Dirty(machine)) {
+    const auto due = s.last_present + kPresentInterval - Clock::now();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
+    timeout_ms = static_cast<int>(std::clamp<std::int64_t>(ms, 1, kIdleWaitMs));
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) {
+    s.Handle(machine, event);
+    s.Drain(machine);
+  }
+  if (s.PresentDue(machine)) s.Present(machine);
+}
+
+void SdlHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
+  State& s = *state_;
+  const Clock::time_point start = Clock::now();
+  if (s.Started() && s.PresentDue(machine)) s.Present(machine);
+  s.retrace_debt_ns += static_cast<std::int64_t>(count) * kRetraceNs;
+  // Sub-millisecond waits add up until they are worth a sleep.
+  if (s.retrace_debt_ns < 1'000'000) return;
+  const Clock::time_point end = start + std::chrono::nanoseconds(s.retrace_debt_ns);
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
+    // Long waits keep the window responsive; the events stay queued for the next poll.
+    if (s.Started()) SDL_PumpEvents();
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(end - now, std::chrono::milliseconds(kIdleWaitMs)));
+  }
+  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
+  s.retrace_debt_ns = std::max(s.retrace_debt_ns - elapsed.count(), -kMaxRetraceCreditNs);
+}
+
+}  // namespace veldo::host

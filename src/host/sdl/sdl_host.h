@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace veldo::host {
+
+// Shows the graphics screens (and text mode, drawn with the ROM font) in a resizable window,
+// always at 4:3 with black bars, and feeds keys and the mouse into the emulated PC.
+class SdlHost final : public pc::Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;  // calls Stop()
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Opens the window. Fails (false, one line in *error) when there is no display or the window
+  // cannot be made. Installs a two-button mouse driver into machine.Mouse().
+  bool Start(pc::Machine& machine, std::string* error);
+  // Closes the window and shuts the video system down; does nothing when not started.
+  void Stop();
+
+  // Takes pending input, presents the screen when it changed, and blocks for up to 10 ms when
+  // there was nothing to do. Throws pc::PowerOff once the window has been closed.
+  void Poll(pc::Machine& machine) override;
+  // Presents the screen when it changed, then waits count * 63.5 microseconds.
+  void WaitRetraces(pc::Machine& machine, std::uint32_t count) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The draw rectangle inside a window or renderer output.
+struct DrawRect {
+  int x, y, w, h;
+};
+
+// The largest rectangle of shape 4:3 centred in a window_w x window_h area.
+DrawRect FitFourThree(int window_w, int window_h);
+
+// Maps a window pixel through the draw rectangle to driver coordinates on a screen of
+// screen_w x screen_h driver units, clamped to the screen. A pixel maps to the screen unit under
+// its centre, which is the texel nearest scaling draws there.
+void WindowToDriver(const DrawRect& r, int wx, int wy, int screen_w, int screen_h, int& x, int& y);
+
+}  // namespace veldo::host

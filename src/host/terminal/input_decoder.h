@@ -1,0 +1,115 @@
+// Turns the bytes a terminal sends into DOS keys and mouse reports.
+//
+// Nothing here touches a terminal: the host feeds the bytes it read together with the time they
+// arrived, so the decoder can be driven byte by byte from a test.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+
+namespace veldo::host {
+
+// One xterm mouse report, in the terminal's 1-based cells.
+struct MouseReport {
+  enum class Action { kPress, kRelease, kMotion };
+  Action action = Action::kMotion;
+  int button = 3;  // 0 left, 1 middle, 2 right, 3 none (motion without a button)
+  bool wheel = false;
+  int column = 1;
+  int row = 1;
+  bool operator==(const MouseReport&) const = default;
+};
+
+struct InputEvent {
+  enum class Type { kChar, kExtended, kMouse };
+  Type type = Type::kChar;
+  std::uint8_t code = 0;  // the character (kChar) or the scan code (kExtended)
+  MouseReport mouse;
+  bool operator==(const InputEvent&) const = default;
+
+  static InputEvent Char(std::uint8_t c) { return {Type::kChar, c, {}}; }
+  static InputEvent Extended(std::uint8_t scan) { return {Type::kExtended, scan, {}}; }
+  static InputEvent Mouse(const MouseReport& m) { return {Type::kMouse, 0, m}; }
+};
+
+// DOS scan codes of the extended keys the terminal can send.
+namespace scan {
+inline constexpr std::uint8_t kShiftTab = 15;
+inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
+inline constexpr std::uint8_t kF11 = 133;
+inline constexpr std::uint8_t kF12 = 134;
+}  // namespace scan
+
+class InputDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // How long a lone ESC (or an unfinished sequence) waits for the rest before it is decided.
+  static constexpr std::chrono::milliseconds kEscapeDelay{25};
+
+  // Knows the usual xterm, VT100 and rxvt sequences from the start.
+  InputDecoder();
+
+  // Adds or replaces the meaning of an escape sequence (the terminal description's keys).
+  // Sequences that do not start with ESC are ignored: single control bytes keep their fixed
+  // meaning (a description that calls DEL "delete" would otherwise break Backspace).
+  void AddKey(std::string_view sequence, InputEvent event);
+
+  // Decodes the bytes that arrived at `now`, appending complete events to `out`. An unfinished
+  // sequence at the end stays pending until more bytes come or the delay runs out.
+  void Feed(std::string_view bytes, Clock::time_point now, std::vector<InputEvent>& out);
+
+  // Decides what is still pending once the delay since its arrival has passed: a lone ESC
+  // becomes the ESC key, anything else unfinished is dropped.
+  void Flush(Clock::time_point now, std::vector<InputEvent>& out);
+
+  bool Pending() const { return !pending_.empty(); }
+  // Time left before Flush would decide the pending bytes (zero when due, or nothing pending).
+  std::chrono::milliseconds TimeUntilFlush(Clock::time_point now) const;
+
+ private:
+  struct Key {
+    std::string sequence;
+    InputEvent event;
+  };
+  // What the bytes at the start of a view are.
+  struct Token {
+    enum class Kind { kEvent, kDrop, kIncomplete };
+    Kind kind = Kind::kDrop;
+    std::size_t length = 0;
+    InputEvent event;
+  };
+
+  void Process(Clock::time_point now, bool timed_out, std::vector<InputEvent>& out);
+  Token Next(std::string_view bytes) const;
+  Token NextEscape(std::string_view bytes) const;
+  static Token NextUtf8(std::string_view bytes);
+
+  std::vector<Key> keys_;
+  std::string pending_;
+  Clock::time_point pending_since_{};
+};
+
+// Hands a decoded event to the emulated PC: keys into the BIOS buffer, mouse reports into the
+// driver (8 virtual units per cell; left is driver button 0, right is button 1). `mouse` may be
+// null when no driver is installed; mouse reports are then ignored.
+void DeliverInput(const InputEvent& event, pc::Keyboard& keys, pc::MouseDriver* mouse);
+
+}  // namespace veldo::host

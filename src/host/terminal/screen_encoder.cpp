@@ -1,0 +1,224 @@
+#include "host/terminal/screen_encoder.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "host/common/cp437.h"
+#include "host/common/frame.h"
+#include "pc/display.h"
+
+namespace veldo::host {
+namespace {
+
+// The adapter's colour order (blue first) against the terminal's (red first).
+constexpr std::array<int, 8> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+
+void AppendCursorPosition(int row, int column, std::string& out) {
+  out += "\x1b[";
+  if (row > 0 || column > 0) AppendNumber(row + 1, out);
+  if (column > 0) {
+    out += ';';
+    AppendNumber(column + 1, out);
+  }
+  out += 'H';
+}
+
+std::size_t CursorPositionLength(int row, int column) {
+  std::string s;
+  AppendCursorPosition(row, column, s);
+  return s.size();
+}
+
+}  // namespace
+
+ScreenEncoder::ScreenEncoder(ColourMode mode, std::string hide_cursor, std::string show_cursor)
+    : mode_(mode), hide_cursor_(std::move(hide_cursor)), show_cursor_(std::move(show_cursor)) {}
+
+void ScreenEncoder::Invalidate() {
+  valid_ = false;
+  pen_known_ = false;
+  row_ = column_ = -1;
+  cursor_shown_ = true;  // unknown: hide or show it explicitly next time
+}
+
+void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
+  const bool full = !valid_;
+  if (full) {
+    // SGR 0 gives the terminal's default colours, which need not be any of ours.
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    pen_known_ = false;
+    row_ = column_ = 0;
+  }
+  bool wrote = false;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
+      const Cell& cell = screen.cells[i];
+      if (!full && cell == sent_[i]) continue;
+      if (!wrote && cursor_shown_) {
+        // A visible cursor would be seen travelling over the screen while it is drawn.
+        out += hide_cursor_;
+        cursor_shown_ = false;
+      }
+      wrote = true;
+      MoveTo(row, column, out);
+      SetPen({cell.foreground, cell.background, cell.blinking}, out);
+      out += Cp437ToUtf8(cell.code);
+      sent_[i] = cell;
+      if (column + 1 < kColumns) {
+        column_ = column + 1;
+      } else {
+        // After the last column a terminal 80 wide holds the cursor waiting to wrap, a wider
+        // one moves on: either way the next cell needs a cursor move.
+        row_ = column_ = -1;
+      }
+    }
+  }
+  valid_ = true;
+
+  const bool want_cursor = screen.cursor_visible && screen.cursor_row >= 1 &&
+                           screen.cursor_row <= kRows && screen.cursor_column >= 1 &&
+                           screen.cursor_column <= kColumns;
+  if (want_cursor) {
+    MoveTo(screen.cursor_row - 1, screen.cursor_column - 1, out);
+    if (!cursor_shown_) {
+      out += show_cursor_;
+      cursor_shown_ = true;
+    }
+  } else if (cursor_shown_) {
+    out += hide_cursor_;
+    cursor_shown_ = false;
+  }
+}
+
+void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
+  if (row_ == row && column_ == column) return;
+  const std::size_t jump = CursorPositionLength(row, column);
+  if (row_ == row && column_ >= 0 && column_ < column) {
+    const int gap = column - column_;
+    // Moving forward: either step over the cells or write them again. Writing them again is
+    // only possible when they have the current colours, as nothing else changes then.
+    std::string step = "\x1b[";
+    if (gap > 1) AppendNumber(gap, step);
+    step += 'C';
+    std::size_t rewrite = 0;
+    bool can_rewrite = pen_known_;
+    for (int c = column_; c < column && can_rewrite; ++c) {
+      const Cell& cell = sent_[static_cast<std::size_t>(row * kColumns + c)];
+      can_rewrite = Pen{cell.foreground, cell.background, cell.blinking} == pen_;
+      rewrite += Cp437ToUtf8(cell.code).size();
+    }
+    if (can_rewrite && rewrite <= step.size() && rewrite <= jump) {
+      for (int c = column_; c < column; ++c) {
+        out += Cp437ToUtf8(sent_[static_cast<std::size_t>(row * kColumns + c)].code);
+      }
+      column_ = column;
+      return;
+    }
+    if (step.size() < jump) {
+      out += step;
+      column_ = column;
+      return;
+    }
+  }
+  AppendCursorPosition(row, column, out);
+  row_ = row;
+  column_ = column;
+}
+
+void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {
+  if (pen_known_ && pen == pen_) return;
+  out += "\x1b[";
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out += ';';
+    first = false;
+  };
+  if (!pen_known_) {
+    out += '0';
+    first = false;
+    if (pen.blinking) out += ";5";
+    separate();
+    AppendColour(pen.foreground, false, out);
+    separate();
+    AppendColour(pen.background, true, out);
+  } else {
+    if (pen.blinking != pen_.blinking) {
+      separate();
+      out += pen.blinking ? "5" : "25";
+    }
+    if (pen.foreground != pen_.foreground) {
+      separate();
+      AppendColour(pen.foreground, false, out);
+    }
+    if (pen.background != pen_.background) {
+      separate();
+      AppendColour(pen.background, true, out);
+    }
+  }
+  out += 'm';
+  pen_ = pen;
+  pen_known_ = true;
+}
+
+void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::string& out) const {
+  colour &= 15;
+  if (mode_ == ColourMode::kTrueColour) {
+    const std::uint32_t rgb = PaletteRgb(pc::StandardColour(colour));
+    out += background ? "48;2;" : "38;2;";
+    AppendNumber(static_cast<int>((rgb >> 16) & 0xFF), out);
+    out += ';';
+    AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
+    out += ';';
+    AppendNumber(static_cast<int>(rgb & 0xFF), out);
+    return;
+  }
+  const int base = background ? (colour >= 8 ? 100 : 40) : (colour >= 8 ? 90 : 30);
+  AppendNumber(base + kAnsiIndex[colour & 7], out);
+}
+
+std::string EncodeSizeNotice(int columns, int rows) {
+  const std::string text = "VELDO needs a window of at least 80 x 25 characters (this one is " +
+                           std::to_string(columns) + " x " + std::to_string(rows) +
+                           "). Please enlarge it.";
+  // Word-wrapped to the window, leaving a margin where there is room for one.
+  const int width = columns > 20 ? columns - 4 : std::max(columns, 1);
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (static_cast<int>(word.size()) > width) {  // a word wider than the window is cut
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, static_cast<std::size_t>(width)));
+      word.erase(0, static_cast<std::size_t>(width));
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  if (rows > 0 && static_cast<int>(lines.size()) > rows) lines.resize(static_cast<std::size_t>(rows));
+
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int left = std::max(0, (columns - static_cast<int>(lines[i].size())) / 2);
+    AppendCursorPosition(top + static_cast<int>(i), left, out);
+    out += lines[i];
+  }
+  return out;
+}
+
+}  // namespace veldo::host

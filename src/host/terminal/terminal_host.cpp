@@ -1,0 +1,437 @@
+#include "host/terminal/terminal_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include "host/common/frame.h"
+#include "host/terminal/input_decoder.h"
+#include "host/terminal/screen_encoder.h"
+#include "host/terminal/terminal_description.h"
+
+namespace veldo::host {
+namespace {
+
+constexpr int kInput = 0;
+constexpr int kOutput = 1;
+// Longest idle wait in a poll that finds nothing to do.
+constexpr int kIdleWaitMs = 10;
+
+constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+
+constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array<int, 3> kOtherSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+constexpr std::size_t kHandledSignals =
+    kStopSignals.size() + kCrashSignals.size() + kOtherSignals.size();
+
+// Signal handlers reach only static storage, so what they share with the host that owns the
+// terminal lives here: the requests they leave for the next poll, and what a crash needs to put
+// the terminal back (the saved settings and the restore sequence, prepared in advance because a
+// handler may not allocate).
+struct SignalState {
+  volatile std::sig_atomic_t stop_signal = 0;
+  volatile std::sig_atomic_t suspend = 0;
+  volatile std::sig_atomic_t resumed = 0;
+  volatile std::sig_atomic_t resized = 0;
+  volatile std::sig_atomic_t terminal_taken = 0;
+  bool owned = false;  // a host has started; not touched by the handlers
+  struct termios saved {};
+  std::array<char, 512> restore{};
+  std::size_t restore_length = 0;
+};
+SignalState signal_state;
+
+// write() until everything is out; gives up only when the terminal is gone.
+bool WriteFully(const char* data, std::size_t size, std::uint64_t* counter) {
+  while (size > 0) {
+    const ssize_t n = ::write(kOutput, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+      if (counter != nullptr) *counter += static_cast<std::uint64_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd p{kOutput, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// The restore sequence and the saved settings, as a crash or the host puts them back.
+void RestoreTerminalFromSignalState() {
+  WriteFully(signal_state.restore.data(), signal_state.restore_length, nullptr);
+  // TCSAFLUSH also discards mouse reports still queued, so the shell does not read them.
+  ::tcsetattr(kInput, TCSAFLUSH, &signal_state.saved);
+  signal_state.terminal_taken = 0;
+}
+
+void OnStopSignal(int signo) { signal_state.stop_signal = signo; }
+void OnSuspend(int) { signal_state.suspend = 1; }
+void OnContinue(int) { signal_state.resumed = 1; }
+void OnResize(int) { signal_state.resized = 1; }
+void OnCrash(int signo) {
+  if (signal_state.terminal_taken != 0) {
+    const int saved_errno = errno;
+    RestoreTerminalFromSignalState();
+    errno = saved_errno;
+  }
+  // The handler was installed to reset itself: this raise takes the default action.
+  std::signal(signo, SIG_DFL);
+  std::raise(signo);
+}
+
+void SleepNanoseconds(std::uint64_t ns) {
+  timespec left{static_cast<std::time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
+  while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    if (signal_state.stop_signal != 0) return;
+  }
+}
+
+}  // namespace
+
+struct TerminalHost::State {
+  // What the last frame was made from; the same key means the same picture.
+  struct FrameKey {
+    const pc::TextMemory* text = nullptr;
+    std::uint64_t text_generation = 0;
+    std::uint64_t mouse_generation = 0;
+    bool pointer_visible = false;
+    pc::TextCursor cursor;
+    bool blink = false;
+    bool operator==(const FrameKey& o) const {
+      return text == o.text && text_generation == o.text_generation &&
+             mouse_generation == o.mouse_generation && pointer_visible == o.pointer_visible &&
+             cursor.row == o.cursor.row && cursor.column == o.cursor.column &&
+             cursor.visible == o.cursor.visible && blink == o.blink;
+    }
+  };
+
+  TerminalDescription description;
+  bool mouse_available = false;
+  InputDecoder decoder;
+  ScreenEncoder encoder;
+  bool started = false;
+  bool too_small = false;
+  bool repaint = true;
+  FrameKey last_frame;
+  ScreenEncoder::Screen screen;
+  std::string output;
+  std::vector<InputEvent> events;
+  std::uint64_t bytes_written = 0;
+  std::array<struct sigaction, kHandledSignals> old_actions{};
+  std::array<int, kHandledSignals> installed_signals{};
+  std::size_t installed_count = 0;
+
+  State(TerminalDescription d, bool mouse, ColourMode colours)
+      : description(std::move(d)),
+        mouse_available(mouse),
+        encoder(colours, description.hide_cursor, description.show_cursor) {
+    for (const auto& [sequence, event] : description.keys) decoder.AddKey(sequence, event);
+  }
+
+  void Write(std::string_view bytes) { WriteFully(bytes.data(), bytes.size(), &bytes_written); }
+
+  void PrepareRestoreSequence() {
+    std::string s;
+    if (mouse_available) s += kMouseOff;
+    s += description.keypad_normal;
+    s += description.show_cursor;
+    s += "\x1b[0m";
+    s += description.leave_alternate_screen;
+    const std::size_t n = std::min(s.size(), signal_state.restore.size());
+    std::memcpy(signal_state.restore.data(), s.data(), n);
+    signal_state.restore_length = n;
+  }
+
+  void Install(int signo, void (*handler)(int), int flags, bool keep_ignored) {
+    struct sigaction old {};
+    ::sigaction(signo, nullptr, &old);
+    // A signal the program was started to ignore (nohup, a background job) stays ignored.
+    if (keep_ignored && old.sa_handler == SIG_IGN) return;
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = flags;  // no SA_RESTART: a signal must wake the idle wait
+    ::sigaction(signo, &sa, &old_actions[installed_count]);
+    installed_signals[installed_count++] = signo;
+  }
+
+  void InstallHandlers() {
+    installed_count = 0;
+    for (int s : kStopSignals) Install(s, OnStopSignal, 0, s != SIGTERM);
+    for (int s : kCrashSignals) Install(s, OnCrash, SA_RESETHAND | SA_NODEFER, false);
+    Install(SIGTSTP, OnSuspend, 0, true);
+    Install(SIGCONT, OnContinue, 0, false);
+    Install(SIGWINCH, OnResize, 0, false);
+  }
+
+  void RemoveHandlers() {
+    for (std::size_t i = installed_count; i-- > 0;) {
+      ::sigaction(installed_signals[i], &old_actions[i], nullptr);
+    }
+    installed_count = 0;
+  }
+
+  // Raw mode but for the signal keys, then the alternate screen and the modes the host uses.
+  void TakeTerminal() {
+    struct termios raw = signal_state.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(kInput, TCSANOW, &raw);
+    signal_state.terminal_taken = 1;
+    std::string s = description.enter_alternate_screen;
+    s += description.keypad_transmit;
+    s += description.hide_cursor;
+    if (mouse_available) s += kMouseOn;
+    s += "\x1b[0m\x1b[H\x1b[2J";
+    Write(s);
+    encoder.Invalidate();
+    repaint = true;
+  }
+
+  void ReleaseTerminal() {
+    if (signal_state.terminal_taken == 0) return;
+    const std::string_view restore(signal_state.restore.data(), signal_state.restore_length);
+    Write(restore);
+    ::tcsetattr(kInput, TCSAFLUSH, &signal_state.saved);
+    signal_state.terminal_taken = 0;
+  }
+
+  // Reads the window size; a window too small for the screen shows a notice instead. Any change
+  // of size repaints in full, as terminals treat the old picture in different ways.
+  void CheckSize() {
+    int columns = ScreenEncoder::kColumns, rows = ScreenEncoder::kRows;
+    winsize ws{};
+    if (::ioctl(kOutput, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      columns = ws.ws_col;
+      rows = ws.ws_row;
+    }
+    too_small = columns < ScreenEncoder::kColumns || rows < ScreenEncoder::kRows;
+    encoder.Invalidate();
+    repaint = true;
+    if (too_small) {
+      std::string notice = EncodeSizeNotice(columns, rows);
+      notice += description.hide_cursor;
+      Write(notice);
+    }
+  }
+
+  void HandleSignals() {
+    if (const int s = signal_state.stop_signal; s != 0) throw pc::PowerOff{128 + s};
+    if (signal_state.suspend != 0) {
+      signal_state.suspend = 0;
+      ReleaseTerminal();
+      std::raise(SIGSTOP);
+      // Running again: SIGCONT has arrived or will; take the terminal back either way.
+      signal_state.resumed = 1;
+    }
+    if (signal_state.resumed != 0) {
+      signal_state.resumed = 0;
+      TakeTerminal();
+      signal_state.resized = 1;
+    }
+    if (signal_state.resized != 0) {
+      signal_state.resized = 0;
+      CheckSize();
+    }
+  }
+
+  // Reads what stdin has, waiting up to timeout_ms for it; true when anything came or was
+  // decided.
+  bool ReadInput(pc::Machine& machine, int timeout_ms) {
+    pollfd p{kInput, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeout_ms);
+    const auto now = InputDecoder::Clock::now();
+    events.clear();
+    bool got = false;
+    if (ready > 0) {
+      std::array<char, 4096> buffer;
+      const ssize_t n = ::read(kInput, buffer.data(), buffer.size());
+      if (n == 0) throw pc::PowerOff{0};
+      if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+        throw pc::PowerOff{0};  // the terminal has gone away
+      }
+      if (n > 0) {
+        decoder.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), now, events);
+        got = true;
+      }
+    }
+    decoder.Flush(now, events);
+    pc::MouseDriver* mouse =
+        machine.Mouse().Installed() && mouse_available ? &machine.Mouse() : nullptr;
+    for (const InputEvent& e : events) {
+      // While the notice covers the window a click would land on a screen nobody sees.
+      if (e.type == InputEvent::Type::kMouse && too_small) continue;
+      DeliverInput(e, machine.Keys(), mouse);
+    }
+    return got || !events.empty();
+  }
+
+  void BuildScreen(const pc::Machine& machine) {
+    const pc::TextMemory& text = machine.ActiveText();
+    for (int i = 0; i < ScreenEncoder::kColumns * ScreenEncoder::kRows; ++i) {
+      const CellColours c = DecodeAttribute(text.Read(i * 2 + 1), machine.Blink());
+      ScreenEncoder::Cell& cell = screen.cells[static_cast<std::size_t>(i)];
+      cell.code = text.Read(i * 2);
+      cell.foreground = static_cast<std::uint8_t>(c.foreground);
+      cell.background = static_cast<std::uint8_t>(c.background);
+      cell.blinking = c.blinking;
+    }
+    const pc::MouseDriver& mouse = machine.Mouse();
+    if (mouse.Visible()) {
+      // The driver's text pointer: the cell under it in swapped colours, text memory untouched.
+      const int row = mouse.Y() / 8, column = mouse.X() / 8;
+      if (row >= 0 && row < ScreenEncoder::kRows && column >= 0 &&
+          column < ScreenEncoder::kColumns) {
+        ScreenEncoder::Cell& cell =
+            screen.cells[static_cast<std::size_t>(row * ScreenEncoder::kColumns + column)];
+        std::swap(cell.foreground, cell.background);
+      }
+    }
+    const pc::TextCursor& cursor = machine.Cursor();
+    screen.cursor_visible = cursor.visible;
+    screen.cursor_row = cursor.row;
+    screen.cursor_column = cursor.column;
+  }
+
+  // Sends what changed on the screen; true when anything was written.
+  bool Present(const pc::Machine& machine) {
+    if (too_small) return false;
+    const pc::TextMemory& text = machine.ActiveText();
+    const FrameKey key{&text,
+                       text.Generation(),
+                       machine.Mouse().Generation(),
+                       machine.Mouse().Visible(),
+                       machine.Cursor(),
+                       machine.Blink()};
+    if (!repaint && key == last_frame) return false;
+    repaint = false;
+    last_frame = key;
+    BuildScreen(machine);
+    output.clear();
+    encoder.Encode(screen, output);
+    if (output.empty()) return false;
+    Write(output);
+    return true;
+  }
+};
+
+namespace {
+
+ColourMode ColourModeFromEnvironment() {
+  const char* colorterm = std::getenv("COLORTERM");
+  if (colorterm != nullptr &&
+      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    return ColourMode::kTrueColour;
+  }
+  return ColourMode::kTheme16;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost() {
+  const char* term_variable = std::getenv("TERM");
+  const std::string term = term_variable != nullptr ? term_variable : "";
+  TerminalDescription description = LoadTerminalDescription(term);
+  const bool mouse = SupportsSgrMouse(term, description.declares_mouse);
+  state_ = std::make_unique<State>(std::move(description), mouse, ColourModeFromEnvironment());
+}
+
+TerminalHost::~TerminalHost() { Stop(); }
+
+bool TerminalHost::Start(pc::Machine& machine, std::string* error) {
+  State& s = *state_;
+  if (s.started) return true;
+  auto fail = [&](const char* message) {
+    if (error != nullptr) *error = message;
+    return false;
+  };
+  if (::isatty(kInput) == 0 || ::isatty(kOutput) == 0) {
+    return fail("VELDO needs a terminal: standard input and output must not be redirected.");
+  }
+  if (signal_state.owned) return fail("VELDO's terminal is already in use by another screen.");
+  if (::tcgetattr(kInput, &signal_state.saved) != 0) {
+    return fail("VELDO cannot read the terminal's settings.");
+  }
+  signal_state.owned = true;
+  signal_state.stop_signal = 0;
+  signal_state.suspend = 0;
+  signal_state.resumed = 0;
+  signal_state.resized = 0;
+  s.PrepareRestoreSequence();
+  s.InstallHandlers();
+  s.TakeTerminal();
+  s.started = true;
+  if (s.mouse_available) machine.Mouse().Install(2);
+  s.CheckSize();
+  return true;
+}
+
+void TerminalHost::Stop() {
+  State& s = *state_;
+  if (!s.started) return;
+  s.ReleaseTerminal();
+  s.RemoveHandlers();
+  s.started = false;
+  signal_state.owned = false;
+}
+
+bool TerminalHost::MouseAvailable() const { return state_->mouse_available; }
+
+void TerminalHost::Poll(pc::Machine& machine) {
+  State& s = *state_;
+  if (!s.started) return;
+  s.HandleSignals();
+  bool busy = s.ReadInput(machine, 0);
+  busy = s.Present(machine) || busy;
+  if (busy) return;
+  // Nothing to do: wait a little for input, or until a pending ESC is due.
+  int wait = kIdleWaitMs;
+  if (s.decoder.Pending()) {
+    const auto left = s.decoder.TimeUntilFlush(InputDecoder::Clock::now()).count();
+    wait = static_cast<int>(std::clamp<long long>(left, 0, kIdleWaitMs));
+  }
+  s.ReadInput(machine, wait);
+  s.HandleSignals();
+  s.Present(machine);  // the pointer may have moved
+}
+
+void TerminalHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
+  State& s = *state_;
+  if (s.started) {
+    s.HandleSignals();
+    s.Present(machine);
+  }
+  // One retrace count is one scan line: 63.5 microseconds.
+  SleepNanoseconds(static_cast<std::uint64_t>(count) * 63500u);
+  if (s.started) s.HandleSignals();
+}
+
+std::uint64_t TerminalHost::BytesWritten() const { return state_->bytes_written; }
+
+}  // namespace veldo::host

@@ -1,0 +1,56 @@
+// The text profiles in the user's terminal: the 80 x 25 text cells drawn at the top left of the
+// terminal, keys and the mouse read from it.
+//
+// Mouse: MouseAvailable() is true when $TERM names a terminal that reports the mouse in xterm's
+// SGR format: its terminfo description declares a mouse key (kmous), or its name is of the
+// xterm family or an emulator that copies it (xterm*, tmux*, screen*, rxvt*, alacritty, foot,
+// kitty, wezterm, st, konsole, gnome, vte, putty, iterm2, contour, mlterm). It is never true for
+// "dumb", an unset TERM or the Linux console, whose description names a mouse key of another
+// format. Only then is a two-button driver installed and mouse reporting switched on.
+//
+// Colours: exact adapter colours when COLORTERM is "truecolor" or "24bit", the terminal's 16
+// theme colours otherwise.
+//
+// One host at a time can own the terminal, because the signal handlers that restore it must
+// reach its saved settings from static storage.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace veldo::host {
+
+class TerminalHost final : public pc::Host {
+ public:
+  TerminalHost();  // uses stdin (fd 0) and stdout (fd 1)
+  ~TerminalHost() override;  // calls Stop()
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  // Takes over the terminal: raw mode (Ctrl+C still sends SIGINT), alternate screen, keypad
+  // transmit mode, hidden cursor, mouse reporting, signal handlers. Installs a two-button driver
+  // into machine.Mouse() when MouseAvailable(). Returns false with a one-line message when stdin
+  // or stdout is not a terminal, or another host owns the terminal.
+  bool Start(pc::Machine& machine, std::string* error);
+  // Puts the terminal back exactly as it was; does nothing when it is not taken.
+  void Stop();
+  bool MouseAvailable() const;
+
+  // Takes pending input and presents the screen when it changed. Throws pc::PowerOff{0} when
+  // the input ends, pc::PowerOff{128 + signal} after SIGINT, SIGTERM, SIGHUP or SIGQUIT.
+  void Poll(pc::Machine& machine) override;
+  // Presents, then waits count scan lines (63.5 microseconds each).
+  void WaitRetraces(pc::Machine& machine, std::uint32_t count) override;
+
+  std::uint64_t BytesWritten() const;  // total bytes written to the terminal
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace veldo::host

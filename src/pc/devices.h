@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace veldo::pc {
+
+// DOS error codes the file services hand back.
+namespace dos {
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kDriveNotReady = 21;
+inline constexpr int kReadFault = 30;
+}  // namespace dos
+
+// The program's current directory, reached by bare file names. A host or a test supplies it.
+// Every call returns a DOS error code (0 on success); a failing call may also report a critical
+// error code (the code the critical-error interrupt would have received), or 0 for none.
+class Disk {
+ public:
+  enum class Access { kRead, kWrite, kReadWrite };
+  enum class Whence { kStart, kCurrent, kEnd };
+  struct Result {
+    int error = dos::kOk;
+    int critical = 0;
+  };
+
+  virtual ~Disk() = default;
+  virtual Result Open(std::string_view name, Access access, int& handle) = 0;
+  virtual Result Create(std::string_view name, int& handle) = 0;
+  virtual Result Read(int handle, std::span<std::uint8_t> buffer, int& count) = 0;
+  virtual Result Write(int handle, std::span<const std::uint8_t> bytes, int& count) = 0;
+  virtual Result Seek(int handle, std::int64_t offset, Whence whence, std::int64_t& position) = 0;
+  virtual Result Close(int handle) = 0;
+  virtual Result Delete(std::string_view name) = 0;
+  // Whether a directory entry matches the name (a literal name: wildcard characters match only
+  // themselves).
+  virtual Result FindFirst(std::string_view name) = 0;
+};
+
+// The printer port: a sink of bytes.
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  // Returns false when the printer cannot take the byte.
+  virtual bool Send(std::uint8_t byte) = 0;
+};
+
+}  // namespace veldo::pc

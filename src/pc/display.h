@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace veldo::pc {
+
+enum class ScreenMode { kText80x25, kEga640x350, kVga640x480 };
+
+// One palette register: red, green and blue as 6-bit values (0 to 63).
+struct Rgb6 {
+  std::uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb6&) const = default;
+};
+
+// The standard colour of number n (0 to 15) in 6-bit components.
+Rgb6 StandardColour(int n);
+
+// The 16-colour planar display of the graphics modes: four bit planes of 64 KiB each, 80 bytes
+// per pixel row, the leftmost pixel of a byte in bit 7. Writes go through the sequencer's map
+// mask and the graphics controller's bit mask as on the adapter; anything outside display memory
+// is dropped.
+class PlanarDisplay {
+ public:
+  static constexpr int kBytesPerRow = 80;
+  static constexpr int kPlaneSize = 0x10000;
+
+  PlanarDisplay();
+
+  // Mode selection: selecting the active mode again keeps the picture; a change clears it.
+  void SelectMode(ScreenMode mode);
+  ScreenMode Mode() const { return mode_; }
+  int Width() const { return 640; }
+  int Height() const { return mode_ == ScreenMode::kVga640x480 ? 480 : 350; }
+  void Clear();
+
+  // Start of the displayed page, in bytes into every plane.
+  void SetPageOffset(int offset) { page_offset_ = offset; }
+  int PageOffset() const { return page_offset_; }
+
+  void SetMapMask(std::uint8_t mask) { map_mask_ = mask & 0x0F; }
+  std::uint8_t MapMask() const { return map_mask_; }
+  void SetBitMask(std::uint8_t mask) { bit_mask_ = mask; }
+  std::uint8_t BitMask() const { return bit_mask_; }
+
+  // Write mode 0 without set/reset: in every plane enabled by the map mask, the bits selected by
+  // the bit mask take the value's bits; the others keep their value.
+  void WriteByte(int offset, std::uint8_t value);
+  // Writes colour c into the selected bits of all four planes at once (set/reset write).
+  void WriteColour(int offset, std::uint8_t bits, int colour);
+  std::uint8_t ReadPlane(int plane, int offset) const;
+
+  // Pixel access relative to the active page.
+  int Pixel(int x, int y) const;
+  void SetPixel(int x, int y, int colour);
+
+  // Palette registers.
+  void SetPalette(int reg, Rgb6 value);
+  Rgb6 Palette(int reg) const { return palette_.at(reg & 15); }
+
+  // Renders the active page as colour numbers (one byte per pixel, Width() x Height()).
+  void RenderIndexed(std::vector<std::uint8_t>& out) const;
+
+  std::uint64_t Generation() const { return generation_; }
+  void Touch() { ++generation_; }
+
+ private:
+  ScreenMode mode_ = ScreenMode::kText80x25;
+  std::array<std::vector<std::uint8_t>, 4> planes_;
+  int page_offset_ = 0;
+  std::uint8_t map_mask_ = 0x0F;
+  std::uint8_t bit_mask_ = 0xFF;
+  std::array<Rgb6, 16> palette_;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace veldo::pc

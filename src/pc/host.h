@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace veldo::pc {
+
+class Machine;
+
+// Thrown out of a poll when the machine is switched off: the user closed the window, the input
+// ended or a signal asked the program to stop. It unwinds the program to its top.
+struct PowerOff {
+  int status = 0;
+};
+
+// What shows the emulated PC on a real device and feeds it real input.
+class Host {
+ public:
+  virtual ~Host() = default;
+  // Called whenever the program polls for input: take pending input into the keyboard queue and
+  // the mouse driver, and present the screen if it changed. When nothing is pending a host may
+  // block for a few milliseconds so that an idle program costs no CPU.
+  virtual void Poll(Machine& machine) = 0;
+  // Called when the program waits for n display retraces (one count is about one scan line).
+  virtual void WaitRetraces(Machine& machine, std::uint32_t count) = 0;
+};
+
+}  // namespace veldo::pc

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <deque>
+#include <string>
+
+namespace veldo::pc {
+
+// The BIOS keyboard buffer as DOS programs see it: every entry is a key string, either one
+// character or two characters for an extended key (code 0 followed by the scan code).
+class Keyboard {
+ public:
+  void Push(std::string key) { queue_.push_back(std::move(key)); }
+  void PushChar(unsigned char c) { Push(std::string(1, static_cast<char>(c))); }
+  void PushExtended(unsigned char scan) {
+    std::string key(2, '\0');
+    key[1] = static_cast<char>(scan);
+    Push(std::move(key));
+  }
+  // Takes the oldest key; the empty string when the buffer is empty.
+  std::string Take() {
+    if (queue_.empty()) return {};
+    std::string key = std::move(queue_.front());
+    queue_.pop_front();
+    return key;
+  }
+  bool Empty() const { return queue_.empty(); }
+  std::size_t Size() const { return queue_.size(); }
+  void Clear() { queue_.clear(); }
+
+ private:
+  std::deque<std::string> queue_;
+};
+
+}  // namespace veldo::pc

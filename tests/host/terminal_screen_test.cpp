@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/common/cp437.h"
+#include "host/common/frame.h"
+#include "host/terminal/screen_encoder.h"
+#include "pc/display.h"
+
+namespace veldo::host {
+namespace {
+
+using Cell = ScreenEncoder::Cell;
+using Screen = ScreenEncoder::Screen;
+constexpr int kColumns = ScreenEncoder::kColumns;
+constexpr int kRows = ScreenEncoder::kRows;
+
+// A small terminal: it understands what the encoder may send (cursor position and forward,
+// erase display, colours, cursor visibility, UTF-8 text with the pending wrap of the last
+// column) and fails the test on anything else or on a write that would scroll.
+class TerminalModel {
+ public:
+  TerminalModel(int columns, int rows)
+      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+
+  void Apply(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      if (bytes[i] == '\x1b') {
+        i = ApplyEscape(bytes, i);
+        continue;
+      }
+      const auto lead = static_cast<unsigned char>(bytes[i]);
+      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      char32_t u = length == 1 ? lead : lead & (0x3F >> (length - 1));
+      for (std::size_t k = 1; k < length; ++k) {
+        u = (u << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+      }
+      Put(u);
+      i += length;
+    }
+  }
+
+  struct Shown {
+    int code = ' ';
+    int foreground = -1;
+    int background = -1;
+    bool blinking = false;
+  };
+  const Shown& At(int r, int c) const {
+    return cells_[static_cast<std::size_t>(r * columns_ + c)];
+  }
+  bool cursor_visible = true;
+  int cursor_row = 0;
+  int cursor_column = 0;
+
+  // Fails unless the model shows `screen` in its top-left 80 x 25 cells.
+  void ExpectShows(const Screen& screen, const std::string& where) const {
+    int mismatches = 0;
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        const Cell& want = screen.cells[static_cast<std::size_t>(r * kColumns + c)];
+        const Shown& got = At(r, c);
+        const int want_code = want.code == 0 ? ' ' : want.code;
+        if (got.code != want_code || got.foreground != want.foreground ||
+            got.background != want.background || got.blinking != want.blinking) {
+          if (++mismatches <= 3) {
+            ADD_FAILURE() << where << ": cell " << r + 1 << "," << c + 1 << " shows "
+                          << got.code << " " << got.foreground << "/" << got.background
+                          << ", wanted " << want_code << " " << int{want.foreground} << "/"
+                          << int{want.background};
+          }
+        }
+      }
+    }
+    EXPECT_EQ(cursor_visible, screen.cursor_visible) << where;
+    if (screen.cursor_visible) {
+      EXPECT_EQ(cursor_row + 1, screen.cursor_row) << where;
+      EXPECT_EQ(cursor_column + 1, screen.cursor_column) << where;
+    }
+  }
+
+ private:
+  void Put(char32_t u) {
+    if (wrap_pending_) {
+      wrap_pending_ = false;
+      cursor_column = 0;
+      if (++cursor_row >= rows_) {
+        ADD_FAILURE() << "the terminal would scroll";
+        cursor_row = rows_ - 1;
+      }
+    }
+    const int code = UnicodeToCp437(u);
+    EXPECT_GE(code, 0) << "not a code page character: " << static_cast<std::uint32_t>(u);
+    cells_[static_cast<std::size_t>(cursor_row * columns_ + cursor_column)] = {code, fg_, bg_, blink_};
+    if (cursor_column + 1 < columns_) {
+      ++cursor_column;
+    } else {
+      wrap_pending_ = true;
+    }
+  }
+
+  std::size_t ApplyEscape(std::string_view bytes, std::size_t i) {
+    EXPECT_LT(i + 1, bytes.size());
+    EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences expected";
+    std::size_t j = i + 2;
+    const bool private_mode = j < bytes.size() && bytes[j] == '?';
+    if (private_mode) ++j;
+    std::vector<int> params;
+    std::string number;
+    while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
+      if (bytes[j] == ';') {
+        params.push_back(number.empty() ? -1 : std::stoi(number));
+        number.clear();
+      } else {
+        number += bytes[j];
+      }
+      ++j;
+    }
+    params.push_back(number.empty() ? -1 : std::stoi(number));
+    EXPECT_LT(j, bytes.size()) << "sequence cut off";
+    const char final_byte = bytes[j];
+    auto param = [&](std::size_t k, int fallback) {
+      return k < params.size() && params[k] > 0 ? params[k] : fallback;
+    };
+    if (private_mode) {
+      EXPECT_EQ(params, std::vector{25});
+      EXPECT_TRUE(final_byte == 'h' || final_byte == 'l');
+      cursor_visible = final_byte == 'h';
+    } else if (final_byte == 'H') {
+      cursor_row = param(0, 1) - 1;
+      cursor_column = param(1, 1) - 1;
+      wrap_pending_ = false;
+    } else if (final_byte == 'C') {
+      cursor_column = std::min(cursor_column + param(0, 1), columns_ - 1);
+      wrap_pending_ = false;
+    } else if (final_byte == 'J') {
+      EXPECT_EQ(params, std::vector{2});
+      for (Shown& s : cells_) s = {' ', fg_, bg_, false};
+    } else if (final_byte == 'm') {
+      Sgr(params);
+    } else {
+      ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
+    }
+    return j + 1;
+  }
+
+  static int FromRgb(int r, int g, int b) {
+    const auto rgb = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+    for (int n = 0; n < 16; ++n) {
+      if (PaletteRgb(pc::StandardColour(n)) == rgb) return n;
+    }
+    ADD_FAILURE() << "not an adapter colour";
+    return -1;
+  }
+
+  void Sgr(const std::vector<int>& p) {
+    // The terminal's order (red first) against the adapter's (blue first); it is its own inverse.
+    constexpr std::array<int, 8> kIndex = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (std::size_t k = 0; k < p.size(); ++k) {
+      const int v = p[k] < 0 ? 0 : p[k];
+      if (v == 0) {
+        fg_ = bg_ = -1;
+        blink_ = false;
+      } else if (v == 5 || v == 25) {
+        blink_ = v == 5;
+      } else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
+        (v == 38 ? fg_ : bg_) = FromRgb(p[k + 2], p[k + 3], p[k + 4]);
+        k += 4;
+      } else if (v >= 30 && v <= 37) {
+        fg_ = kIndex[v - 30];
+      } else if (v >= 90 && v <= 97) {
+        fg_ = kIndex[v - 90] + 8;
+      } else if (v >= 40 && v <= 47) {
+        bg_ = kIndex[v - 40];
+      } else if (v >= 100 && v <= 107) {
+        bg_ = kIndex[v - 100] + 8;
+      } else {
+        ADD_FAILURE() << "unexpected SGR " << v;
+      }
+    }
+  }
+
+  int columns_;
+  int rows_;
+  std::vector<Shown> cells_;
+  int fg_ = -1, bg_ = -1;
+  bool blink_ = false;
+  bool wrap_pending_ = false;
+};
+
+Cell& At(Screen& s, int row, int column) {
+  return s.cells[static_cast<std::size_t>(row * kColumns + column)];
+}
+
+void Fill(Screen& s, int row, int column, std::string_view text, std::uint8_t attribute) {
+  for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) < kColumns; ++i) {
+    Cell& c = At(s, row, column + static_cast<int>(i));
+    c.code = static_cast<std::uint8_t>(text[i]);
+    c.foreground = attribute & 15;
+    c.background = attribute >> 4;
+  }
+}
+
+// A menu screen as the program draws it: the blue page with its block border, a framed menu.
+Screen MenuScreen() {
+  Screen s;
+  for (int r = 0; r < kRows; ++r) Fill(s, r, 0, std::string(kColumns, ' '), 0x1E);
+  for (int c = 0; c < kColumns; ++c) {
+    Fill(s, 0, c, "\xDF", 0x1B);
+    Fill(s, kRows - 1, c, "\xDC", 0x1B);
+  }
+  for (int r = 0; r < kRows; ++r) {
+    Fill(s, r, 0, "\xDB", 0x1B);
+    Fill(s, r, kColumns - 1, "\xDB", 0x1B);
+  }
+  Fill(s, 2, 30, "VELDO - the dog guide", 0x1F);
+  Fill(s, 5, 27, "\xC9" + std::string(24, '\xCD') + "\xBB", 0x1B);
+  const char* items[] = {"Choosing a breed", "Breed catalogue", "Health check",
+                         "Reading pages", "Documents", "Quit"};
+  for (int i = 0; i < 6; ++i) {
+    Fill(s, 6 + i, 27, "\xBA", 0x1B);
+    Fill(s, 6 + i, 28, std::string("  ") + items[i] + std::string(22 - std::strlen(items[i]), ' '),
+         0x1E);
+    Fill(s, 6 + i, 52, "\xBA", 0x1B);
+  }
+  Fill(s, 12, 27, "\xC8" + std::string(24, '\xCD') + "\xBC", 0x1B);
+  Fill(s, 23, 2, "Arrows choose, ENTER opens, ESC goes back, Q ends", 0x1A);
+  return s;
+}
+
+std::size_t Encode(ScreenEncoder& encoder, const Screen& screen, TerminalModel& model) {
+  std::string out;
+  encoder.Encode(screen, out);
+  model.Apply(out);
+  return out.size();
+}
+
+TEST(TerminalScreenTest, FullPaintThenOneHighlightCostsOnlyTheChangedCells) {
+  for (ColourMode mode : {ColourMode::kTheme16, ColourMode::kTrueColour}) {
+    const std::string name = mode == ColourMode::kTheme16 ? "theme16" : "truecolour";
+    ScreenEncoder encoder(mode);
+    TerminalModel model(kColumns, kRows);
+    Screen screen = MenuScreen();
+    const std::size_t full = Encode(encoder, screen, model);
+    model.ExpectShows(screen, name + " full paint");
+
+    for (int c = 28; c < 52; ++c) {  // the highlight bar over the third item
+      At(screen, 8, c).foreground = 15;
+      At(screen, 8, c).background = 4;
+    }
+    const std::size_t highlight = Encode(encoder, screen, model);
+    model.ExpectShows(screen, name + " highlight");
+
+    std::string nothing;
+    encoder.Encode(screen, nothing);
+    EXPECT_EQ(nothing, "") << name << ": an unchanged screen sends nothing";
+
+    // Every cell once, but no cursor move or colour change per cell.
+    EXPECT_GE(full, 2000u) << name;
+    EXPECT_LT(full, 6000u) << name;
+    EXPECT_LE(highlight, 80u) << name;
+    RecordProperty(name + "_full_paint_bytes", static_cast<int>(full));
+    RecordProperty(name + "_highlight_bytes", static_cast<int>(highlight));
+    std::cout << name << ": full paint " << full << " bytes, 24-cell highlight " << highlight
+              << " bytes\n";
+  }
+}
+
+// Many frames of scattered changes (runs, single cells, the last column, the cursor) must leave
+// a terminal 80 columns wide and a wider one showing exactly the screen.
+TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
+  for (ColourMode mode : {ColourMode::kTheme16, ColourMode::kTrueColour}) {
+    for (int width : {kColumns, 100}) {
+      std::mt19937 random(width * 7 + static_cast<int>(mode));
+      auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+      ScreenEncoder encoder(mode);
+      TerminalModel model(width, 30);
+      Screen screen = MenuScreen();
+      Encode(encoder, screen, model);
+      for (int frame = 0; frame < 300; ++frame) {
+        const int changes = pick(6);
+        for (int k = 0; k < changes; ++k) {
+          const int row = pick(kRows), column = pick(kColumns), length = 1 + pick(12);
+          const auto code = static_cast<std::uint8_t>(pick(256));
+          const auto fg = static_cast<std::uint8_t>(pick(3) == 0 ? pick(16) : 14);
+          const auto bg = static_cast<std::uint8_t>(pick(3) == 0 ? pick(16) : 1);
+          const bool blink = pick(10) == 0;
+          for (int c = column; c < std::min(kColumns, column + length); ++c) {
+            At(screen, row, c) = {pick(2) == 0 ? code : At(screen, row, c).code, fg, bg, blink};
+          }
+        }
+        if (pick(4) == 0) {
+          screen.cursor_visible = pick(2) == 0;
+          screen.cursor_row = 1 + pick(kRows);
+          screen.cursor_column = 1 + pick(kColumns);
+        }
+        if (frame == 150) encoder.Invalidate();
+        Encode(encoder, screen, model);
+        model.ExpectShows(screen, "frame " + std::to_string(frame) + " width " +
+                                      std::to_string(width));
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST(TerminalScreenTest, SizeNoticeFitsTheWindow) {
+  for (auto [columns, rows] : {std::pair{70, 20}, std::pair{40, 10}, std::pair{12, 4}}) {
+    TerminalModel model(columns, rows);
+    model.Apply(EncodeSizeNotice(columns, rows));  // fails on a write that would scroll
+    std::string shown;
+    for (int r = 0; r < rows; ++r) {
+      std::string line;
+      for (int c = 0; c < columns; ++c) line += static_cast<char>(model.At(r, c).code);
+      const auto first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const auto last = line.find_last_not_of(' ');
+      const int leading = static_cast<int>(first);
+      const int trailing = columns - 1 - static_cast<int>(last);
+      if (columns >= 40) {
+        EXPECT_LE(std::abs(leading - trailing), 1) << "centred: " << line;
+      }
+      shown += line.substr(first, last - first + 1) + " ";
+    }
+    if (columns >= 40) {
+      EXPECT_NE(shown.find("(this one is " + std::to_string(columns) + " x " +
+                           std::to_string(rows) + ")"),
+                std::string::npos)
+          << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldo::host
