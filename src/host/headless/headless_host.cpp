@@ -225,7 +225,10 @@ void HeadlessHost::Poll(pc::Machine& machine) {
       }
       return;
     }
+    // Taken: the next step waits for one more poll, so that the program has finished with
+    // what this one gave it (a key and a press read in the same pass stay separate).
     pending_ = false;
+    return;
   }
   while (next_ < steps_.size()) {
     const Step& step = steps_[next_++];
