@@ -1,0 +1,111 @@
+// The hot drawing services of the graphics profiles, and the time to the first full frame.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+#include "host/common/directory_disk.h"
+#include "host/headless/headless_host.h"
+#include "pc/machine.h"
+#include "services/graphics.h"
+#include "shell/program.h"
+
+namespace {
+
+struct QuietHost final : veldo::pc::Host {
+  void Poll(veldo::pc::Machine&) override {}
+  void WaitRetraces(veldo::pc::Machine&, std::uint32_t) override {}
+};
+
+struct NoDisk final : veldo::pc::Disk {
+  Result Open(std::string_view, Access, int&) override { return {2, 0}; }
+  Result Create(std::string_view, int&) override { return {5, 0}; }
+  Result Read(int, std::span<std::uint8_t>, int&) override { return {6, 0}; }
+  Result Write(int, std::span<const std::uint8_t>, int&) override { return {6, 0}; }
+  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return {6, 0}; }
+  Result Close(int) override { return {6, 0}; }
+  Result Delete(std::string_view) override { return {2, 0}; }
+  Result FindFirst(std::string_view) override { return {18, 0}; }
+};
+
+struct Bench {
+  QuietHost host;
+  NoDisk disk;
+  veldo::host::FilePrinter printer;
+  veldo::pc::Machine machine{host, disk, printer};
+  veldo::services::Graphics graphics{machine};
+  Bench() { graphics.SetScreenMode(veldo::pc::ScreenMode::kEga640x350); }
+};
+
+void BM_GraphicsTextFullScreen(benchmark::State& state) {
+  Bench b;
+  const std::string line(80, 'W');
+  for (auto _ : state) {
+    for (int row = 1; row <= 25; ++row) b.graphics.DrawTextAtCell(line, row, 1, 15, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 2000);
+}
+BENCHMARK(BM_GraphicsTextFullScreen);
+
+void BM_GraphicsTextUnaligned(benchmark::State& state) {
+  Bench b;
+  const std::string line(79, 'W');
+  for (auto _ : state) {
+    for (int row = 0; row < 25; ++row) b.graphics.DrawTextAtPixel(line, 3, row * 14, 15, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * 1975);
+}
+BENCHMARK(BM_GraphicsTextUnaligned);
+
+void BM_SaveRestoreResultsOverlay(benchmark::State& state) {
+  Bench b;
+  const int rects[2][4] = {{99, 77, 547, 108}, {220, 114, 435, 321}};
+  veldo::services::RegionBuffer buffers[2];
+  for (auto _ : state) {
+    for (int i = 0; i < 2; ++i) {
+      const auto* r = rects[i];
+      buffers[i].assign(
+          static_cast<std::size_t>(veldo::services::Graphics::RegionSize(r[0], r[1], r[2], r[3], 4)) + 1, 0);
+      veldo::services::Graphics::WriteRegionHeader(buffers[i], r[0], r[1], r[2], r[3], 15);
+      b.graphics.SaveRegion(buffers[i], r[0], r[1], r[2], r[3]);
+    }
+    for (int i = 0; i < 2; ++i) {
+      const auto* r = rects[i];
+      b.graphics.RestoreRegion(buffers[i], r[0], r[1], r[2], r[3]);
+    }
+  }
+}
+BENCHMARK(BM_SaveRestoreResultsOverlay);
+
+void BM_FloodFillBlueField(benchmark::State& state) {
+  Bench b;
+  int colour = 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    b.graphics.FillBox(0, 0, 639, 349, 11);
+    b.graphics.DrawBox(15, 10, 625, 340, 14);
+    state.ResumeTiming();
+    b.graphics.SetPoint(320, 175, colour);
+    b.graphics.FloodFill(colour, 14);
+    colour = colour == 1 ? 9 : 1;
+  }
+}
+BENCHMARK(BM_FloodFillBlueField);
+
+// Start-up to the first complete frame (the "Press Any Key" wait) on the headless host, with
+// the shipped data.
+void BM_StartupToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::vector<veldo::host::Step> steps;  // none: the host stops at the first wait
+    veldo::host::HeadlessHost headless(steps, out);
+    veldo::host::DirectoryDisk disk(VELDO_BENCH_DATA_DIR);
+    veldo::host::FilePrinter printer;
+    veldo::pc::Machine machine(headless, disk, printer);
+    veldo::shell::Program program(machine);
+    benchmark::DoNotOptimize(program.Run({0, "C:", static_cast<int>(state.range(0))}));
+  }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Arg(0)->Arg(1);
+
+}  // namespace
