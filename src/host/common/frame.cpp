@@ -1,6 +1,7 @@
 #include "host/common/frame.h"
 
 #include <array>
+#include <utility>
 
 #include "pc/rom_font.h"
 
@@ -46,10 +47,7 @@ void RenderText(const pc::Machine& m, Frame& out, bool draw_pointer) {
       const std::uint8_t ch = mem.Read(offset);
       CellColours cc = DecodeAttribute(mem.Read(offset + 1), m.Blink());
       std::uint32_t fg = colours[cc.foreground], bg = colours[cc.background];
-      if (row == pointer_row && col == pointer_col) {
-        fg = ~fg & 0xFFFFFF;
-        bg = ~bg & 0xFFFFFF;
-      }
+      if (row == pointer_row && col == pointer_col) std::swap(fg, bg);
       const std::uint8_t* glyph = &pc::kRomFont8x16[static_cast<std::size_t>(ch) * 16];
       for (int gy = 0; gy < 16; ++gy) {
         std::uint32_t* dst = &out.pixels[static_cast<std::size_t>(row * 16 + gy) * 640 + col * 8];

@@ -22,7 +22,7 @@ std::uint32_t PaletteRgb(pc::Rgb6 colour);
 // registers, text mode as 80 x 25 cells of the 8 x 16 font (640 x 400) in the standard colours,
 // honouring the blink setting (a blinking cell is drawn in its visible phase). With
 // draw_pointer, the mouse pointer is drawn while the driver shows it: the arrow in graphics,
-// the inverted cell in text mode.
+// the cell in swapped colours in text mode.
 void RenderFrame(const pc::Machine& machine, Frame& out, bool draw_pointer);
 
 // Draws the driver's arrow pointer with its tip at (x, y) into a frame.

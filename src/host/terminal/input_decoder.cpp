@@ -17,51 +17,89 @@ struct DefaultKey {
   InputEvent event;
 };
 
-InputEvent Ext(std::uint8_t scan) { return InputEvent::Extended(scan); }
-InputEvent Chr(char c) { return InputEvent::Char(static_cast<std::uint8_t>(c)); }
+InputEvent Ext(std::uint8_t scan) {
+  return InputEvent::Extended(scan);
+}
+InputEvent Chr(char c) {
+  return InputEvent::Char(static_cast<std::uint8_t>(c));
+}
 
 // What xterm and its relatives send in either cursor-key mode, the VT100 application keypad,
 // rxvt's and the Linux console's function keys.
 const std::vector<DefaultKey>& DefaultKeys() {
   static const std::vector<DefaultKey> keys = {
-      {"\x1b[A", Ext(scan::kUp)},         {"\x1b[B", Ext(scan::kDown)},
-      {"\x1b[C", Ext(scan::kRight)},      {"\x1b[D", Ext(scan::kLeft)},
-      {"\x1bOA", Ext(scan::kUp)},         {"\x1bOB", Ext(scan::kDown)},
-      {"\x1bOC", Ext(scan::kRight)},      {"\x1bOD", Ext(scan::kLeft)},
-      {"\x1b[H", Ext(scan::kHome)},       {"\x1b[F", Ext(scan::kEnd)},
-      {"\x1bOH", Ext(scan::kHome)},       {"\x1bOF", Ext(scan::kEnd)},
-      {"\x1b[1~", Ext(scan::kHome)},      {"\x1b[4~", Ext(scan::kEnd)},
-      {"\x1b[7~", Ext(scan::kHome)},      {"\x1b[8~", Ext(scan::kEnd)},
-      {"\x1b[2~", Ext(scan::kInsert)},    {"\x1b[3~", Ext(scan::kDelete)},
-      {"\x1b[5~", Ext(scan::kPageUp)},    {"\x1b[6~", Ext(scan::kPageDown)},
-      {"\x1bOP", Ext(scan::kF1)},         {"\x1bOQ", Ext(scan::kF1 + 1)},
-      {"\x1bOR", Ext(scan::kF1 + 2)},     {"\x1bOS", Ext(scan::kF1 + 3)},
-      {"\x1b[11~", Ext(scan::kF1)},       {"\x1b[12~", Ext(scan::kF1 + 1)},
-      {"\x1b[13~", Ext(scan::kF1 + 2)},   {"\x1b[14~", Ext(scan::kF1 + 3)},
-      {"\x1b[15~", Ext(scan::kF1 + 4)},   {"\x1b[17~", Ext(scan::kF1 + 5)},
-      {"\x1b[18~", Ext(scan::kF1 + 6)},   {"\x1b[19~", Ext(scan::kF1 + 7)},
-      {"\x1b[20~", Ext(scan::kF1 + 8)},   {"\x1b[21~", Ext(scan::kF1 + 9)},
-      {"\x1b[23~", Ext(scan::kF11)},      {"\x1b[24~", Ext(scan::kF12)},
-      {"\x1b[[A", Ext(scan::kF1)},        {"\x1b[[B", Ext(scan::kF1 + 1)},
-      {"\x1b[[C", Ext(scan::kF1 + 2)},    {"\x1b[[D", Ext(scan::kF1 + 3)},
-      {"\x1b[[E", Ext(scan::kF1 + 4)},    {"\x1b[1;5D", Ext(scan::kCtrlLeft)},
-      {"\x1b[1;5C", Ext(scan::kCtrlRight)}, {"\x1bOd", Ext(scan::kCtrlLeft)},
-      {"\x1bOc", Ext(scan::kCtrlRight)},  {"\x1b[Z", Ext(scan::kShiftTab)},
+      {"\x1b[A", Ext(scan::kUp)},
+      {"\x1b[B", Ext(scan::kDown)},
+      {"\x1b[C", Ext(scan::kRight)},
+      {"\x1b[D", Ext(scan::kLeft)},
+      {"\x1bOA", Ext(scan::kUp)},
+      {"\x1bOB", Ext(scan::kDown)},
+      {"\x1bOC", Ext(scan::kRight)},
+      {"\x1bOD", Ext(scan::kLeft)},
+      {"\x1b[H", Ext(scan::kHome)},
+      {"\x1b[F", Ext(scan::kEnd)},
+      {"\x1bOH", Ext(scan::kHome)},
+      {"\x1bOF", Ext(scan::kEnd)},
+      {"\x1b[1~", Ext(scan::kHome)},
+      {"\x1b[4~", Ext(scan::kEnd)},
+      {"\x1b[7~", Ext(scan::kHome)},
+      {"\x1b[8~", Ext(scan::kEnd)},
+      {"\x1b[2~", Ext(scan::kInsert)},
+      {"\x1b[3~", Ext(scan::kDelete)},
+      {"\x1b[5~", Ext(scan::kPageUp)},
+      {"\x1b[6~", Ext(scan::kPageDown)},
+      {"\x1bOP", Ext(scan::kF1)},
+      {"\x1bOQ", Ext(scan::kF1 + 1)},
+      {"\x1bOR", Ext(scan::kF1 + 2)},
+      {"\x1bOS", Ext(scan::kF1 + 3)},
+      {"\x1b[11~", Ext(scan::kF1)},
+      {"\x1b[12~", Ext(scan::kF1 + 1)},
+      {"\x1b[13~", Ext(scan::kF1 + 2)},
+      {"\x1b[14~", Ext(scan::kF1 + 3)},
+      {"\x1b[15~", Ext(scan::kF1 + 4)},
+      {"\x1b[17~", Ext(scan::kF1 + 5)},
+      {"\x1b[18~", Ext(scan::kF1 + 6)},
+      {"\x1b[19~", Ext(scan::kF1 + 7)},
+      {"\x1b[20~", Ext(scan::kF1 + 8)},
+      {"\x1b[21~", Ext(scan::kF1 + 9)},
+      {"\x1b[23~", Ext(scan::kF11)},
+      {"\x1b[24~", Ext(scan::kF12)},
+      {"\x1b[[A", Ext(scan::kF1)},
+      {"\x1b[[B", Ext(scan::kF1 + 1)},
+      {"\x1b[[C", Ext(scan::kF1 + 2)},
+      {"\x1b[[D", Ext(scan::kF1 + 3)},
+      {"\x1b[[E", Ext(scan::kF1 + 4)},
+      {"\x1b[1;5D", Ext(scan::kCtrlLeft)},
+      {"\x1b[1;5C", Ext(scan::kCtrlRight)},
+      {"\x1bOd", Ext(scan::kCtrlLeft)},
+      {"\x1bOc", Ext(scan::kCtrlRight)},
+      {"\x1b[Z", Ext(scan::kShiftTab)},
       // The keypad in application mode: Enter and the characters on its keys.
-      {"\x1bOM", Chr('\r')},              {"\x1bOX", Chr('=')},
-      {"\x1bOj", Chr('*')},               {"\x1bOk", Chr('+')},
-      {"\x1bOl", Chr(',')},               {"\x1bOm", Chr('-')},
-      {"\x1bOn", Chr('.')},               {"\x1bOo", Chr('/')},
-      {"\x1bOp", Chr('0')},               {"\x1bOq", Chr('1')},
-      {"\x1bOr", Chr('2')},               {"\x1bOs", Chr('3')},
-      {"\x1bOt", Chr('4')},               {"\x1bOu", Chr('5')},
-      {"\x1bOv", Chr('6')},               {"\x1bOw", Chr('7')},
-      {"\x1bOx", Chr('8')},               {"\x1bOy", Chr('9')},
+      {"\x1bOM", Chr('\r')},
+      {"\x1bOX", Chr('=')},
+      {"\x1bOj", Chr('*')},
+      {"\x1bOk", Chr('+')},
+      {"\x1bOl", Chr(',')},
+      {"\x1bOm", Chr('-')},
+      {"\x1bOn", Chr('.')},
+      {"\x1bOo", Chr('/')},
+      {"\x1bOp", Chr('0')},
+      {"\x1bOq", Chr('1')},
+      {"\x1bOr", Chr('2')},
+      {"\x1bOs", Chr('3')},
+      {"\x1bOt", Chr('4')},
+      {"\x1bOu", Chr('5')},
+      {"\x1bOv", Chr('6')},
+      {"\x1bOw", Chr('7')},
+      {"\x1bOx", Chr('8')},
+      {"\x1bOy", Chr('9')},
   };
   return keys;
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // The three numbers of an SGR mouse report "<b;x;y"; false when the text is anything else.
 bool ParseSgrParameters(std::string_view text, std::array<int, 3>& values) {
@@ -233,8 +271,8 @@ InputDecoder::Token InputDecoder::NextEscape(std::string_view bytes) const {
   if (final_byte == 'M' || final_byte == 'm') {
     std::array<int, 3> v{};
     if (ParseSgrParameters(bytes.substr(2, i - 2), v)) {
-      return {Kind::kEvent, length, InputEvent::Mouse(ReportFromButtonCode(v[0], v[1], v[2],
-                                                                           final_byte == 'm'))};
+      return {Kind::kEvent, length,
+              InputEvent::Mouse(ReportFromButtonCode(v[0], v[1], v[2], final_byte == 'm'))};
     }
   }
   return {Kind::kDrop, length, {}};

@@ -14,7 +14,9 @@ namespace {
 // The adapter's colour order (blue first) against the terminal's (red first).
 constexpr std::array<int, 8> kAnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void AppendNumber(int n, std::string& out) { out += std::to_string(n); }
+void AppendNumber(int n, std::string& out) {
+  out += std::to_string(n);
+}
 
 void AppendCursorPosition(int row, int column, std::string& out) {
   out += "\x1b[";
@@ -181,9 +183,11 @@ void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::stri
 }
 
 std::string EncodeSizeNotice(int columns, int rows) {
-  const std::string text = "VELDO needs a window of at least 80 x 25 characters (this one is " +
-                           std::to_string(columns) + " x " + std::to_string(rows) +
-                           "). Please enlarge it.";
+  // A size stays on one line: its spaces are kHold while the text is wrapped.
+  constexpr char kHold = '\x01';
+  const std::string text = std::string("VELDO needs a window of at least 80") + kHold + 'x' +
+                           kHold + "25 characters (this one is " + std::to_string(columns) + kHold +
+                           'x' + kHold + std::to_string(rows) + "). Please enlarge it.";
   // Word-wrapped to the window, leaving a margin where there is room for one.
   const int width = columns > 20 ? columns - 4 : std::max(columns, 1);
   std::vector<std::string> lines;
@@ -209,7 +213,9 @@ std::string EncodeSizeNotice(int columns, int rows) {
     line += word;
   }
   if (!line.empty()) lines.push_back(std::move(line));
-  if (rows > 0 && static_cast<int>(lines.size()) > rows) lines.resize(static_cast<std::size_t>(rows));
+  for (std::string& l : lines) std::replace(l.begin(), l.end(), kHold, ' ');
+  if (rows > 0 && static_cast<int>(lines.size()) > rows)
+    lines.resize(static_cast<std::size_t>(rows));
 
   std::string out = "\x1b[0m\x1b[H\x1b[2J";
   const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);

@@ -93,8 +93,8 @@ bool SupportsSgrMouse(std::string_view term, bool declares_mouse) {
   }
   if (declares_mouse) return true;
   constexpr std::array<std::string_view, 17> kFamilies = {
-      "xterm", "tmux", "screen", "rxvt", "urxvt", "alacritty", "foot", "kitty", "wezterm",
-      "st", "konsole", "gnome", "vte", "putty", "iterm2", "contour", "mlterm"};
+      "xterm", "tmux",    "screen", "rxvt", "urxvt", "alacritty", "foot",    "kitty", "wezterm",
+      "st",    "konsole", "gnome",  "vte",  "putty", "iterm2",    "contour", "mlterm"};
   for (std::string_view family : kFamilies) {
     if (NameIs(term, family)) return true;
   }

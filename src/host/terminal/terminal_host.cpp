@@ -1,6 +1,5 @@
 #include "host/terminal/terminal_host.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -84,10 +83,18 @@ void RestoreTerminalFromSignalState() {
   signal_state.terminal_taken = 0;
 }
 
-void OnStopSignal(int signo) { signal_state.stop_signal = signo; }
-void OnSuspend(int) { signal_state.suspend = 1; }
-void OnContinue(int) { signal_state.resumed = 1; }
-void OnResize(int) { signal_state.resized = 1; }
+void OnStopSignal(int signo) {
+  signal_state.stop_signal = signo;
+}
+void OnSuspend(int) {
+  signal_state.suspend = 1;
+}
+void OnContinue(int) {
+  signal_state.resumed = 1;
+}
+void OnResize(int) {
+  signal_state.resized = 1;
+}
 void OnCrash(int signo) {
   if (signal_state.terminal_taken != 0) {
     const int saved_errno = errno;
@@ -107,6 +114,34 @@ void SleepNanoseconds(std::uint64_t ns) {
 }
 
 }  // namespace
+
+void CaptureScreen(const pc::Machine& machine, ScreenEncoder::Screen& screen) {
+  const pc::TextMemory& text = machine.ActiveText();
+  for (int i = 0; i < ScreenEncoder::kColumns * ScreenEncoder::kRows; ++i) {
+    const CellColours c = DecodeAttribute(text.Read(i * 2 + 1), machine.Blink());
+    ScreenEncoder::Cell& cell = screen.cells[static_cast<std::size_t>(i)];
+    cell.code = text.Read(i * 2);
+    cell.foreground = static_cast<std::uint8_t>(c.foreground);
+    cell.background = static_cast<std::uint8_t>(c.background);
+    cell.blinking = c.blinking;
+  }
+  const pc::MouseDriver& mouse = machine.Mouse();
+  if (mouse.Visible()) {
+    // The driver's text pointer: the cell under it in swapped colours, text memory untouched.
+    const int row = mouse.Y() / 8, column = mouse.X() / 8;
+    if (row >= 0 && row < ScreenEncoder::kRows && column >= 0 &&
+        column < ScreenEncoder::kColumns) {
+      ScreenEncoder::Cell& cell =
+          screen.cells[static_cast<std::size_t>(row * ScreenEncoder::kColumns + column)];
+      std::swap(cell.foreground, cell.background);
+    }
+  }
+  const pc::TextCursor& cursor = machine.Cursor();
+  screen.cursor_visible = cursor.visible;
+  screen.cursor_row = cursor.row;
+  screen.cursor_column = cursor.column;
+}
+
 
 struct TerminalHost::State {
   // What the last frame was made from; the same key means the same picture.
@@ -194,8 +229,8 @@ struct TerminalHost::State {
   // Raw mode but for the signal keys, then the alternate screen and the modes the host uses.
   void TakeTerminal() {
     struct termios raw = signal_state.saved;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -292,32 +327,7 @@ struct TerminalHost::State {
     return got || !events.empty();
   }
 
-  void BuildScreen(const pc::Machine& machine) {
-    const pc::TextMemory& text = machine.ActiveText();
-    for (int i = 0; i < ScreenEncoder::kColumns * ScreenEncoder::kRows; ++i) {
-      const CellColours c = DecodeAttribute(text.Read(i * 2 + 1), machine.Blink());
-      ScreenEncoder::Cell& cell = screen.cells[static_cast<std::size_t>(i)];
-      cell.code = text.Read(i * 2);
-      cell.foreground = static_cast<std::uint8_t>(c.foreground);
-      cell.background = static_cast<std::uint8_t>(c.background);
-      cell.blinking = c.blinking;
-    }
-    const pc::MouseDriver& mouse = machine.Mouse();
-    if (mouse.Visible()) {
-      // The driver's text pointer: the cell under it in swapped colours, text memory untouched.
-      const int row = mouse.Y() / 8, column = mouse.X() / 8;
-      if (row >= 0 && row < ScreenEncoder::kRows && column >= 0 &&
-          column < ScreenEncoder::kColumns) {
-        ScreenEncoder::Cell& cell =
-            screen.cells[static_cast<std::size_t>(row * ScreenEncoder::kColumns + column)];
-        std::swap(cell.foreground, cell.background);
-      }
-    }
-    const pc::TextCursor& cursor = machine.Cursor();
-    screen.cursor_visible = cursor.visible;
-    screen.cursor_row = cursor.row;
-    screen.cursor_column = cursor.column;
-  }
+  void BuildScreen(const pc::Machine& machine) { CaptureScreen(machine, screen); }
 
   // Sends what changed on the screen; true when anything was written.
   bool Present(const pc::Machine& machine) {
@@ -362,7 +372,9 @@ TerminalHost::TerminalHost() {
   state_ = std::make_unique<State>(std::move(description), mouse, ColourModeFromEnvironment());
 }
 
-TerminalHost::~TerminalHost() { Stop(); }
+TerminalHost::~TerminalHost() {
+  Stop();
+}
 
 bool TerminalHost::Start(pc::Machine& machine, std::string* error) {
   State& s = *state_;
@@ -401,7 +413,9 @@ void TerminalHost::Stop() {
   signal_state.owned = false;
 }
 
-bool TerminalHost::MouseAvailable() const { return state_->mouse_available; }
+bool TerminalHost::MouseAvailable() const {
+  return state_->mouse_available;
+}
 
 void TerminalHost::Poll(pc::Machine& machine) {
   State& s = *state_;
@@ -432,6 +446,8 @@ void TerminalHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
   if (s.started) s.HandleSignals();
 }
 
-std::uint64_t TerminalHost::BytesWritten() const { return state_->bytes_written; }
+std::uint64_t TerminalHost::BytesWritten() const {
+  return state_->bytes_written;
+}
 
 }  // namespace veldo::host

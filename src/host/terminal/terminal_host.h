@@ -20,13 +20,14 @@
 #include <string>
 
 #include "pc/host.h"
+#include "host/terminal/screen_encoder.h"
 #include "pc/machine.h"
 
 namespace veldo::host {
 
 class TerminalHost final : public pc::Host {
  public:
-  TerminalHost();  // uses stdin (fd 0) and stdout (fd 1)
+  TerminalHost();            // uses stdin (fd 0) and stdout (fd 1)
   ~TerminalHost() override;  // calls Stop()
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
@@ -52,5 +53,9 @@ class TerminalHost final : public pc::Host {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// What the terminal is to show of the machine: page 0 of the active text memory, the mouse
+// pointer as a cell in swapped colours while the driver shows it, and the text cursor.
+void CaptureScreen(const pc::Machine& machine, ScreenEncoder::Screen& screen);
 
 }  // namespace veldo::host

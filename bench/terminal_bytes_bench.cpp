@@ -1,0 +1,78 @@
+// Bytes the terminal host sends for the screens of the program, counted through the real
+// encoder: the opening screen's first paint, the main menu, one Up or Down, and a pointer
+// highlight (which redraws the page of items). Reported as counters; time is not the point.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <string>
+
+#include "host/common/directory_disk.h"
+#include "host/headless/headless_host.h"
+#include "host/terminal/screen_encoder.h"
+#include "host/terminal/terminal_host.h"
+#include "shell/program.h"
+
+namespace {
+
+using veldo::host::ScreenEncoder;
+
+// The headless host, presenting every poll through the terminal encoder like the terminal
+// host does, and remembering the bytes sent since the last mark.
+class CountingHost final : public veldo::pc::Host {
+ public:
+  CountingHost(std::vector<veldo::host::Step> steps, std::ostream& out)
+      : inner_(std::move(steps), out), encoder_(veldo::host::ColourMode::kTheme16) {}
+  void Poll(veldo::pc::Machine& machine) override {
+    Present(machine);
+    inner_.Poll(machine);
+  }
+  void WaitRetraces(veldo::pc::Machine& machine, std::uint32_t) override { Present(machine); }
+  std::vector<std::size_t> marks;
+
+ private:
+  void Present(veldo::pc::Machine& machine) {
+    ScreenEncoder::Screen screen;
+    veldo::host::CaptureScreen(machine, screen);
+    std::string out;
+    encoder_.Encode(screen, out);
+    if (!out.empty()) {
+      marks.push_back(out.size());
+    }
+  }
+  veldo::host::HeadlessHost inner_;
+  ScreenEncoder encoder_;
+};
+
+std::vector<std::size_t> Frames(const std::vector<std::string>& words, bool mouse) {
+  std::vector<veldo::host::Step> steps;
+  std::string error;
+  for (const auto& w : words) veldo::host::ParseStep(w, steps, error);
+  std::ostringstream out;
+  CountingHost host(steps, out);
+  veldo::host::DirectoryDisk disk(VELDO_BENCH_DATA_DIR);
+  veldo::host::FilePrinter printer;
+  veldo::pc::Machine machine(host, disk, printer);
+  if (mouse) machine.Mouse().Install(2);
+  veldo::shell::Program program(machine);
+  program.Run({0, "C:", 0});
+  return host.marks;
+}
+
+void BM_TerminalBytes(benchmark::State& state) {
+  std::vector<std::size_t> keys, pointer;
+  for (auto _ : state) {
+    keys = Frames({"idle:2", "ENTER", "idle:2", "DOWN", "idle:2", "UP", "idle:2"}, false);
+    pointer = Frames({"idle:2", "ENTER", "idle:2", "cell:left:12,35", "idle:2"}, true);
+  }
+  // Frames: opening screen, main menu, Down, Up / opening, main menu, pointer highlight.
+  if (keys.size() >= 4) {
+    state.counters["first_paint"] = static_cast<double>(keys[0]);
+    state.counters["main_menu"] = static_cast<double>(keys[1]);
+    state.counters["down"] = static_cast<double>(keys[2]);
+    state.counters["up"] = static_cast<double>(keys[3]);
+  }
+  if (pointer.size() >= 3) state.counters["pointer_highlight"] = static_cast<double>(pointer[2]);
+}
+BENCHMARK(BM_TerminalBytes)->Iterations(1);
+
+}  // namespace
