@@ -26,8 +26,12 @@ std::vector<std::string> Keys(InputDecoder& decoder, const std::string& bytes,
   return keys;
 }
 
-std::string Ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-std::string Chr(int c) { return std::string(1, static_cast<char>(c)); }
+std::string Ext(int scan) {
+  return std::string(1, '\0') + static_cast<char>(scan);
+}
+std::string Chr(int c) {
+  return std::string(1, static_cast<char>(c));
+}
 
 TEST(TerminalInputTest, DecodesByteSequencesIntoDosKeys) {
   struct Case {
@@ -46,9 +50,11 @@ TEST(TerminalInputTest, DecodesByteSequencesIntoDosKeys) {
       {"tilde home end", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~", {Ext(71), Ext(79), Ext(71), Ext(79)}},
       {"ins del pgup pgdn", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Ext(82), Ext(83), Ext(73), Ext(81)}},
       {"ss3 f1-f4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Ext(59), Ext(60), Ext(61), Ext(62)}},
-      {"csi f1-f5", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+      {"csi f1-f5",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
        {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
-      {"csi f6-f10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+      {"csi f6-f10",
+       "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68)}},
       {"ctrl arrows", "\x1b[1;5D\x1b[1;5C", {Ext(115), Ext(116)}},
       {"keypad enter", "\x1bOM", {Chr(13)}},
@@ -71,9 +77,11 @@ TEST(TerminalInputTest, DecodesByteSequencesIntoDosKeys) {
 }
 
 TEST(TerminalInputTest, SequencesSplitAcrossReadsDecodeAsOneKey) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"\x1b[1;5D", Ext(115)}, {"\x1b[21~", Ext(68)}, {"\x1bOP", Ext(59)},
-      {"\xe2\x95\x94", Chr(0xC9)}, {"\x1b[<0;5;7M", ""}};
+  const std::vector<std::pair<std::string, std::string>> cases = {{"\x1b[1;5D", Ext(115)},
+                                                                  {"\x1b[21~", Ext(68)},
+                                                                  {"\x1bOP", Ext(59)},
+                                                                  {"\xe2\x95\x94", Chr(0xC9)},
+                                                                  {"\x1b[<0;5;7M", ""}};
   for (const auto& [bytes, key] : cases) {
     for (std::size_t split = 1; split < bytes.size(); ++split) {
       InputDecoder decoder;
@@ -105,8 +113,8 @@ TEST(TerminalInputTest, LoneEscIsEscOnlyAfterTheDelay) {
   events.clear();
   decoder.Feed("\x1b", t0, events);
   decoder.Feed("[A", t0 + 200ms, events);
-  EXPECT_EQ(events, (std::vector{InputEvent::Char(27), InputEvent::Char('['),
-                                 InputEvent::Char('A')}));
+  EXPECT_EQ(events,
+            (std::vector{InputEvent::Char(27), InputEvent::Char('['), InputEvent::Char('A')}));
 
   // An unfinished sequence that never completes is dropped, never typed.
   events.clear();
@@ -118,11 +126,11 @@ TEST(TerminalInputTest, LoneEscIsEscOnlyAfterTheDelay) {
 
 TEST(TerminalInputTest, TerminalDescriptionKeysAddToTheDefaults) {
   InputDecoder decoder;
-  decoder.AddKey("\x1b[[A", InputEvent::Extended(59));    // a console's F1
-  decoder.AddKey("\x1bOd", InputEvent::Extended(115));    // an rxvt Ctrl+Left
-  decoder.AddKey("\x7f", InputEvent::Extended(83));       // "delete" as DEL: ignored
-  EXPECT_EQ(Keys(decoder, "\x1b[[A\x1bOd\x7f\x1b[A"), (std::vector{Ext(59), Ext(115), Chr(8),
-                                                                    Ext(72)}));
+  decoder.AddKey("\x1b[[A", InputEvent::Extended(59));  // a console's F1
+  decoder.AddKey("\x1bOd", InputEvent::Extended(115));  // an rxvt Ctrl+Left
+  decoder.AddKey("\x7f", InputEvent::Extended(83));     // "delete" as DEL: ignored
+  EXPECT_EQ(Keys(decoder, "\x1b[[A\x1bOd\x7f\x1b[A"),
+            (std::vector{Ext(59), Ext(115), Chr(8), Ext(72)}));
 }
 
 TEST(TerminalInputTest, SgrMouseReportsDriveTheDriver) {
@@ -182,10 +190,16 @@ TEST(TerminalInputTest, MouseSupportFollowsTheTerminalName) {
     bool expected;
   };
   const Case cases[] = {
-      {"xterm-256color", true, true}, {"tmux-256color", true, true},
-      {"screen.xterm-256color", false, true}, {"alacritty", false, true},
-      {"foot", false, true}, {"vt100", false, false}, {"stx", false, false},
-      {"linux", true, false}, {"dumb", false, false}, {"", false, false},
+      {"xterm-256color", true, true},
+      {"tmux-256color", true, true},
+      {"screen.xterm-256color", false, true},
+      {"alacritty", false, true},
+      {"foot", false, true},
+      {"vt100", false, false},
+      {"stx", false, false},
+      {"linux", true, false},
+      {"dumb", false, false},
+      {"", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SupportsSgrMouse(c.term, c.declares_mouse), c.expected) << c.term;

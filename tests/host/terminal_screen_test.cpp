@@ -55,9 +55,7 @@ class TerminalModel {
     int background = -1;
     bool blinking = false;
   };
-  const Shown& At(int r, int c) const {
-    return cells_[static_cast<std::size_t>(r * columns_ + c)];
-  }
+  const Shown& At(int r, int c) const { return cells_[static_cast<std::size_t>(r * columns_ + c)]; }
   bool cursor_visible = true;
   int cursor_row = 0;
   int cursor_column = 0;
@@ -73,9 +71,9 @@ class TerminalModel {
         if (got.code != want_code || got.foreground != want.foreground ||
             got.background != want.background || got.blinking != want.blinking) {
           if (++mismatches <= 3) {
-            ADD_FAILURE() << where << ": cell " << r + 1 << "," << c + 1 << " shows "
-                          << got.code << " " << got.foreground << "/" << got.background
-                          << ", wanted " << want_code << " " << int{want.foreground} << "/"
+            ADD_FAILURE() << where << ": cell " << r + 1 << "," << c + 1 << " shows " << got.code
+                          << " " << got.foreground << "/" << got.background << ", wanted "
+                          << want_code << " " << int{want.foreground} << "/"
                           << int{want.background};
           }
         }
@@ -100,7 +98,8 @@ class TerminalModel {
     }
     const int code = UnicodeToCp437(u);
     EXPECT_GE(code, 0) << "not a code page character: " << static_cast<std::uint32_t>(u);
-    cells_[static_cast<std::size_t>(cursor_row * columns_ + cursor_column)] = {code, fg_, bg_, blink_};
+    cells_[static_cast<std::size_t>(cursor_row * columns_ + cursor_column)] = {code, fg_, bg_,
+                                                                               blink_};
     if (cursor_column + 1 < columns_) {
       ++cursor_column;
     } else {
@@ -225,7 +224,7 @@ Screen MenuScreen() {
   Fill(s, 2, 30, "VELDO - the dog guide", 0x1F);
   Fill(s, 5, 27, "\xC9" + std::string(24, '\xCD') + "\xBB", 0x1B);
   const char* items[] = {"Choosing a breed", "Breed catalogue", "Health check",
-                         "Reading pages", "Documents", "Quit"};
+                         "Reading pages",    "Documents",       "Quit"};
   for (int i = 0; i < 6; ++i) {
     Fill(s, 6 + i, 27, "\xBA", 0x1B);
     Fill(s, 6 + i, 28, std::string("  ") + items[i] + std::string(22 - std::strlen(items[i]), ' '),
@@ -305,8 +304,8 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
         }
         if (frame == 150) encoder.Invalidate();
         Encode(encoder, screen, model);
-        model.ExpectShows(screen, "frame " + std::to_string(frame) + " width " +
-                                      std::to_string(width));
+        model.ExpectShows(screen,
+                          "frame " + std::to_string(frame) + " width " + std::to_string(width));
         if (HasFailure()) return;
       }
     }
