@@ -26,9 +26,9 @@ constexpr std::array<std::string_view, 16> kIntroduction = {
     "characteristics. If a question is not important to you, leave it",
     "without a selection.",
     "--------------------------------------------------------------------------",
-    "With a mouse, click the desired choice in each category.",
-    "Without a mouse, move to a choice with the arrow keys",
-    "and press ENTER to record it.",
+    "With a mouse, click the desired choice in each category. Without a mouse,",
+    "move to a choice with the arrow keys and press ENTER to record it.",
+    "ESC leaves the advisor.",
 };
 
 }  // namespace
