@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   console-data
   clang libclang-rt-14-dev
-  tmux xvfb xauth x11-apps imagemagick
+  tmux xvfb xauth x11-apps xdotool imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
