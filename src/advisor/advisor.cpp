@@ -139,7 +139,16 @@ void Advisor::DrawMarker(bool visible) {
     s.Print(std::string(1, static_cast<char>(26)), marker_row, marker_column, s.Pick(14, 15),
             s.Pick(1, 0));
   } else {
-    s.Print(" ", marker_row, marker_column, 15, s.Pick(1, 0));
+    // The arrow stands in the leading blank of a choice; a marked choice gets its reverse
+    // colours back there rather than a hole in its mark.
+    const int item = marker_column == 4 ? marker_row - 9 : marker_row + 3;
+    const auto choice = ChoiceOfItem(item);
+    const bool marked = choice && answers.Get(choice->question) == choice->value;
+    if (marked) {
+      s.Print(" ", marker_row, marker_column, 0, 7);
+    } else {
+      s.Print(" ", marker_row, marker_column, 15, s.Pick(1, 0));
+    }
   }
 }
 

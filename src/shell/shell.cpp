@@ -152,9 +152,10 @@ void Shell::ShowKeyHint() {
   if (!mouse_present) {
     footer_text = std::string{static_cast<char>(24), static_cast<char>(25)} +
                   " -> Highlight   ENTER -> Select   Q -> Quit";
-    // On the last page of the advisor's results End has no meaning; the way back does.
+    // On the last page of the advisor's results End has no meaning; the way back does. Every
+    // hint fits the 70 columns the footer blanks, so none leaves characters behind.
     if (hint_suffix == 1) {
-      footer_text += menu_state == 11 ? "   ESC-> Back to Questions" : "   END-> Display Choices";
+      footer_text += menu_state == 11 ? "   ESC-> Change Answers" : "   END-> Display Choices";
     }
     if (hint_suffix == 2) footer_text += "   M-> More Choices";
     ShowFooter();
@@ -358,7 +359,10 @@ void Shell::DrawMenu() {
   if (hint_suffix == 0 && menu_state != 17 && menu_state != 19 && menu_state != 20) ShowKeyHint();
   hint_suffix = 0;
   if (mouse_present) {
+    // No item is highlighted now, so a right press must not select until a left press has
+    // highlighted one on this page (the index past the last item names no item).
     highlight_index = last_item + 1;
+    pointer_highlight = false;
     return;
   }
   highlight_index = page_number <= 1 ? 1 : 10 * page_number - 9;
