@@ -31,9 +31,11 @@ bool ReadItemFile(services::FileServices& files, std::string_view name,
   image.assign(static_cast<std::size_t>(length), 0);
   int got = 0;
   if (length > 0) {
-    // Keep what came: a short read gives fewer bytes, a failed read none.
+    // Keep what came: a short read (-1) gives fewer bytes, a failed read none. Failure codes
+    // may be negative (they are sign-extended from a byte), so test for the two good results.
     const int result = files.ReadBlock(handle, image, got);
-    image.resize(result <= 0 ? static_cast<std::size_t>(std::clamp(got, 0, length)) : 0);
+    const bool read = result == 0 || result == -1;
+    image.resize(read ? static_cast<std::size_t>(std::clamp(got, 0, length)) : 0);
   }
   files.CloseFile(handle);
   return true;

@@ -62,7 +62,7 @@ std::uint8_t PlanarDisplay::ReadPlane(int plane, int offset) const {
 int PlanarDisplay::Pixel(int x, int y) const {
   if (x < 0 || x >= Width() || y < 0 || y >= Height()) return 0;
   const int offset = page_offset_ + y * kBytesPerRow + x / 8;
-  if (offset >= kPlaneSize) return 0;
+  if (offset < 0 || offset >= kPlaneSize) return 0;
   const int bit = 7 - (x & 7);
   int colour = 0;
   for (int p = 0; p < 4; ++p) colour |= ((planes_[p][offset] >> bit) & 1) << p;
@@ -92,7 +92,7 @@ void PlanarDisplay::RenderIndexed(std::vector<std::uint8_t>& out) const {
     for (int xb = 0; xb < kBytesPerRow; ++xb) {
       const int offset = row + xb;
       std::uint8_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-      if (offset < kPlaneSize) {
+      if (offset >= 0 && offset < kPlaneSize) {
         b0 = planes_[0][offset];
         b1 = planes_[1][offset];
         b2 = planes_[2][offset];

@@ -10,9 +10,9 @@ void FieldReader::SkipSpaces() {
 
 bool FieldReader::AtEnd() {
   std::size_t p = pos_;
+  // An end-of-file byte ends the data, as it does for Next.
   while (p < bytes_.size() &&
-         (bytes_[p] == ' ' || bytes_[p] == '\t' || bytes_[p] == '\r' || bytes_[p] == '\n' ||
-          bytes_[p] == 26)) {
+         (bytes_[p] == ' ' || bytes_[p] == '\t' || bytes_[p] == '\r' || bytes_[p] == '\n')) {
     ++p;
   }
   return p >= bytes_.size() || bytes_[p] == 26;

@@ -55,8 +55,9 @@ void FramedBox(TextVideo& video, Mouse& mouse, pc::Machine& machine, BoxRequest&
   auto grow = [&] {
     left = std::max(box.left, left - 3);
     right = std::min(box.right, right + 3);
-    if (top > box.top) --top;
-    if (bottom < box.bottom) ++bottom;
+    // Written as clamps so that a box given bottom above top still reaches its size.
+    top = std::max(box.top, top - 1);
+    bottom = std::min(box.bottom, bottom + 1);
   };
   if (box.explode != 0) {
     const int half_width = (box.right - box.left + 1) / 2;

@@ -9,6 +9,19 @@
 
 namespace veldo::services {
 
+namespace {
+
+// Pen positions and line ends are kept within this distance of the screen's origin: far enough
+// that nothing on the screen changes, near enough that a macro walking ever further off the
+// screen cannot overflow the coordinates.
+constexpr int kFarAway = 1 << 16;
+
+int Saturate(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, -kFarAway, kFarAway));
+}
+
+}  // namespace
+
 void Graphics::SetScreenMode(pc::ScreenMode mode) {
   const bool change = machine_.Mode() != mode;
   machine_.SelectMode(mode);
@@ -28,33 +41,51 @@ void Graphics::ClearScreen() {
 
 void Graphics::SetPoint(int x, int y, int colour) {
   Plot(x, y, colour);
-  pen_x_ = x;
-  pen_y_ = y;
+  pen_x_ = Saturate(x);
+  pen_y_ = Saturate(y);
   pen_colour_ = colour;
 }
 
+void Graphics::RelativePoint(int dx, int dy) {
+  pen_x_ = Saturate(static_cast<long long>(pen_x_) + dx);
+  pen_y_ = Saturate(static_cast<long long>(pen_y_) + dy);
+}
+
 void Graphics::DrawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t style) {
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1, y = y1;
-  int bit = 15;
-  for (;;) {
-    if (style & (1u << bit)) Plot(x, y, colour);
-    bit = bit == 0 ? 15 : bit - 1;
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  x1 = Saturate(x1);
+  y1 = Saturate(y1);
+  x2 = Saturate(x2);
+  y2 = Saturate(y2);
   pen_x_ = x2;
   pen_y_ = y2;
+  // The classic integer line: one pixel per step along the longer axis, the other axis moved
+  // after k steps by k * minor / major pixels rounded to the nearest, halves upwards. Only the
+  // steps whose longer-axis coordinate lies on the screen are visited, so a line reaching far
+  // beyond the screen costs no more than one crossing it. The style pattern advances one bit
+  // per step, from bit 15.
+  const long long adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const bool x_major = adx >= ady;
+  const long long major = x_major ? adx : ady, minor = x_major ? ady : adx;
+  const long long start = x_major ? x1 : y1;
+  const long long extent = x_major ? Display().Width() : Display().Height();
+  long long first = 0, last = 0;
+  if ((x_major ? sx : sy) > 0) {
+    first = -start;
+    last = extent - 1 - start;
+  } else {
+    first = start - (extent - 1);
+    last = start;
+  }
+  first = std::max(first, 0LL);
+  last = std::min(last, major);
+  for (long long k = first; k <= last; ++k) {
+    if (!(style & (1u << (15 - k % 16)))) continue;
+    const long long m = major == 0 ? 0 : (2 * k * minor + major) / (2 * major);
+    const long long x = x_major ? x1 + sx * k : x1 + sx * m;
+    const long long y = x_major ? y1 + sy * m : y1 + sy * k;
+    Plot(static_cast<int>(x), static_cast<int>(y), colour);
+  }
 }
 
 void Graphics::DrawBox(int x1, int y1, int x2, int y2, int colour) {
@@ -92,7 +123,15 @@ void Graphics::FloodFill(int fill, int border) {
   const int w = d.Width(), h = d.Height();
   const int sx = pen_x_, sy = pen_y_;
   if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
-  if (d.Pixel(sx, sy) == border) return;
+  // Borders are looked up in one picture of the screen taken before the fill. The fill changes
+  // only pixels it has marked as seen, and seen pixels are never looked at again, so the
+  // picture needs no update while the fill runs.
+  d.RenderIndexed(fill_picture_);
+  auto open = [&](int x, int y) {
+    const std::size_t i = static_cast<std::size_t>(y) * w + x;
+    return !fill_seen_[i] && fill_picture_[i] != border;
+  };
+  if (fill_picture_[static_cast<std::size_t>(sy) * w + sx] == border) return;
   fill_seen_.assign(static_cast<std::size_t>(w) * h, 0);
   fill_stack_.clear();
   fill_stack_.push_back(sy * w + sx);
@@ -105,22 +144,18 @@ void Graphics::FloodFill(int fill, int border) {
     int x = seed % w;
     if (fill_seen_[seed]) continue;
     int left = x;
-    while (left > 0 && !fill_seen_[y * w + left - 1] && d.Pixel(left - 1, y) != border) --left;
+    while (left > 0 && open(left - 1, y)) --left;
     int right = x;
-    while (right < w - 1 && !fill_seen_[y * w + right + 1] && d.Pixel(right + 1, y) != border) {
-      ++right;
-    }
-    for (x = left; x <= right; ++x) {
-      fill_seen_[y * w + x] = 1;
-      d.SetPixel(x, y, fill);
-    }
+    while (right < w - 1 && open(right + 1, y)) ++right;
+    std::fill(fill_seen_.begin() + y * w + left, fill_seen_.begin() + y * w + right + 1, 1);
+    FillBox(left, y, right, y, fill);
     for (int ny : {y - 1, y + 1}) {
       if (ny < 0 || ny >= h) continue;
       bool in_run = false;
       for (x = left; x <= right; ++x) {
-        const bool open = !fill_seen_[ny * w + x] && d.Pixel(x, ny) != border;
-        if (open && !in_run) fill_stack_.push_back(ny * w + x);
-        in_run = open;
+        const bool o = open(x, ny);
+        if (o && !in_run) fill_stack_.push_back(ny * w + x);
+        in_run = o;
       }
     }
   }
@@ -162,8 +197,8 @@ void Graphics::DrawMacro(std::string_view macro) {
       if (!blind) {
         DrawLine(pen_x_, pen_y_, x, y, pen_colour_);
       }
-      pen_x_ = x;
-      pen_y_ = y;
+      pen_x_ = Saturate(x);
+      pen_y_ = Saturate(y);
       blind = false;
     };
     switch (command) {
@@ -181,7 +216,8 @@ void Graphics::DrawMacro(std::string_view macro) {
           case 'G': dx = -n; dy = n; break;
           default: dx = -n; dy = -n; break;
         }
-        move_to(pen_x_ + dx, pen_y_ + dy);
+        move_to(Saturate(static_cast<long long>(pen_x_) + dx),
+                Saturate(static_cast<long long>(pen_y_) + dy));
         break;
       }
       case 'M': {
@@ -192,7 +228,8 @@ void Graphics::DrawMacro(std::string_view macro) {
         if (pos < macro.size() && macro[pos] == ',') ++pos;
         if (!ReadNumber(macro, pos, y, ignored)) return;
         if (relative) {
-          move_to(pen_x_ + x, pen_y_ + y);
+          move_to(Saturate(static_cast<long long>(pen_x_) + x),
+                  Saturate(static_cast<long long>(pen_y_) + y));
         } else {
           move_to(x, y);
         }

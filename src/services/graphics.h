@@ -29,10 +29,7 @@ class Graphics {
   int TextForeground() const { return text_foreground_; }
   int TextBackground() const { return text_background_; }
   void SetPoint(int x, int y, int colour);
-  void RelativePoint(int dx, int dy) {
-    pen_x_ += dx;
-    pen_y_ += dy;
-  }
+  void RelativePoint(int dx, int dy);
   void DrawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_t style = 0xFFFF);
   void DrawBox(int x1, int y1, int x2, int y2, int colour);
   void FillBox(int x1, int y1, int x2, int y2, int colour);
@@ -73,6 +70,7 @@ class Graphics {
   int pen_colour_ = 15;
   int text_foreground_ = 7, text_background_ = 0;
   std::vector<std::uint8_t> fill_seen_;
+  std::vector<std::uint8_t> fill_picture_;
   std::vector<int> fill_stack_;
 };
 

@@ -1,0 +1,159 @@
+#include "host/common/directory_disk.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace veldo::host {
+namespace {
+
+namespace fs = std::filesystem;
+using veldo::testing::ScratchDir;
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadAll(pc::Disk& disk, int handle) {
+  std::string out;
+  std::vector<std::uint8_t> chunk(7);
+  for (;;) {
+    int got = 0;
+    EXPECT_EQ(disk.Read(handle, chunk, got).error, 0);
+    if (got == 0) return out;
+    out.append(chunk.begin(), chunk.begin() + got);
+  }
+}
+
+TEST(DirectoryDisk, NamesThatAreNotBareNamesNeverReachTheFileSystem) {
+  ScratchDir root;
+  const std::string inside = root.Path() + "/in";
+  fs::create_directory(inside);
+  fs::create_directory(inside + "/sub");
+  std::ofstream(root.Path() + "/OUTSIDE.DAT") << "secret";
+  DirectoryDisk disk(inside);
+
+  const std::string names[] = {"../OUTSIDE.DAT", "../NEW.DAT", "sub/NEW.DAT", "/tmp/NEW.DAT",
+                               "..",             ".",          "sub\\NEW.DAT", "..\\NEW.DAT",
+                               "A:NEW.DAT",      "NEW\x01.DAT", "NEW\n.DAT",  "NEW\x7f",
+                               ""};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    int handle = -1;
+    EXPECT_EQ(disk.Open(name, pc::Disk::Access::kRead, handle).error, pc::dos::kPathNotFound);
+    EXPECT_EQ(disk.Open(name, pc::Disk::Access::kReadWrite, handle).error, pc::dos::kPathNotFound);
+    EXPECT_EQ(disk.Create(name, handle).error, pc::dos::kPathNotFound);
+    EXPECT_EQ(disk.Delete(name).error, pc::dos::kPathNotFound);
+    EXPECT_NE(disk.FindFirst(name).error, 0);
+    EXPECT_EQ(handle, -1);
+  }
+  EXPECT_EQ(Entries(root.Path()), (std::vector<std::string>{"OUTSIDE.DAT", "in"}));
+  EXPECT_EQ(Entries(inside), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(inside + "/sub"));
+}
+
+TEST(DirectoryDisk, LinksOutOfTheDirectoryAreNotFollowed) {
+  ScratchDir root;
+  const std::string inside = root.Path() + "/in";
+  fs::create_directory(inside);
+  std::ofstream(root.Path() + "/OUTSIDE.DAT") << "secret";
+  fs::create_symlink(root.Path() + "/OUTSIDE.DAT", inside + "/LINK.DAT");
+  fs::create_symlink(root.Path() + "/GONE.DAT", inside + "/DANGLE.DAT");
+  DirectoryDisk disk(inside);
+  int handle = -1;
+  EXPECT_NE(disk.Open("LINK.DAT", pc::Disk::Access::kRead, handle).error, 0);
+  EXPECT_NE(disk.Open("link.dat", pc::Disk::Access::kRead, handle).error, 0);
+  EXPECT_NE(disk.Create("LINK.DAT", handle).error, 0);
+  EXPECT_NE(disk.Create("DANGLE.DAT", handle).error, 0);
+  EXPECT_NE(disk.FindFirst("LINK.DAT").error, 0);
+  EXPECT_EQ(handle, -1);
+  EXPECT_FALSE(fs::exists(root.Path() + "/GONE.DAT"));
+  std::ifstream in(root.Path() + "/OUTSIDE.DAT");
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "secret");
+}
+
+TEST(DirectoryDisk, NamesAreCaseInsensitive) {
+  ScratchDir dir;
+  dir.Write("Hello.Dat", "hello");
+  DirectoryDisk disk(dir.Path());
+  int handle = 0;
+  ASSERT_EQ(disk.Open("HELLO.DAT", pc::Disk::Access::kRead, handle).error, 0);
+  EXPECT_EQ(ReadAll(disk, handle), "hello");
+  EXPECT_EQ(disk.Close(handle).error, 0);
+  EXPECT_EQ(disk.FindFirst("hello.dat").error, 0);
+
+  // Creating under another case replaces the same file instead of adding a second one.
+  ASSERT_EQ(disk.Create("HELLO.dat", handle).error, 0);
+  const std::string text = "new";
+  int written = 0;
+  EXPECT_EQ(disk.Write(handle, {reinterpret_cast<const std::uint8_t*>(text.data()), 3}, written).error, 0);
+  EXPECT_EQ(written, 3);
+  disk.Close(handle);
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"Hello.Dat"});
+  ASSERT_EQ(disk.Open("hello.DAT", pc::Disk::Access::kRead, handle).error, 0);
+  EXPECT_EQ(ReadAll(disk, handle), "new");
+  disk.Close(handle);
+
+  EXPECT_EQ(disk.Delete("HELLO.DAT").error, 0);
+  EXPECT_TRUE(Entries(dir.Path()).empty());
+  EXPECT_EQ(disk.Open("HELLO.DAT", pc::Disk::Access::kRead, handle).error, pc::dos::kFileNotFound);
+}
+
+TEST(DirectoryDisk, FindFirstIsLiteral) {
+  ScratchDir dir;
+  dir.Write("REX.DOC", "x");
+  dir.Write("*.TXT", "x");
+  fs::create_directory(dir.Path() + "/FOLDER");
+  DirectoryDisk disk(dir.Path());
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  const Case cases[] = {{"REX.DOC", true}, {"rex.doc", true}, {"*.DOC", false}, {"R?X.DOC", false},
+                        {"*.*", false},    {"*.TXT", true},   {"?.TXT", false}, {"FOLDER", false},
+                        {"REX", false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk.FindFirst(c.name).error == 0, c.found) << c.name;
+  }
+  int handle = 0;
+  EXPECT_EQ(disk.Open("FOLDER", pc::Disk::Access::kRead, handle).error, pc::dos::kAccessDenied);
+}
+
+TEST(DirectoryDisk, HandlesSeeksAndAMissingDirectory) {
+  ScratchDir dir;
+  dir.Write("A.DAT", "0123456789");
+  DirectoryDisk disk(dir.Path());
+  int handle = 0;
+  ASSERT_EQ(disk.Open("A.DAT", pc::Disk::Access::kRead, handle).error, 0);
+  std::int64_t pos = -1;
+  EXPECT_EQ(disk.Seek(handle, 0, pc::Disk::Whence::kEnd, pos).error, 0);
+  EXPECT_EQ(pos, 10);
+  EXPECT_EQ(disk.Seek(handle, 4, pc::Disk::Whence::kStart, pos).error, 0);
+  EXPECT_EQ(ReadAll(disk, handle), "456789");
+  EXPECT_EQ(disk.Close(handle).error, 0);
+  int got = 0;
+  std::vector<std::uint8_t> buffer(4);
+  EXPECT_EQ(disk.Read(handle, buffer, got).error, pc::dos::kInvalidHandle);
+  EXPECT_EQ(disk.Close(handle).error, pc::dos::kInvalidHandle);
+  EXPECT_EQ(disk.Seek(99, 0, pc::Disk::Whence::kStart, pos).error, pc::dos::kInvalidHandle);
+
+  DirectoryDisk nowhere(dir.Path() + "/missing");
+  EXPECT_FALSE(nowhere.Usable());
+  EXPECT_EQ(nowhere.Open("A.DAT", pc::Disk::Access::kRead, handle).error, pc::dos::kPathNotFound);
+  EXPECT_EQ(nowhere.Create("A.DAT", handle).error, pc::dos::kPathNotFound);
+  EXPECT_NE(nowhere.FindFirst("A.DAT").error, 0);
+}
+
+}  // namespace
+}  // namespace veldo::host

@@ -1,0 +1,89 @@
+#include "pc/display.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "pc/text_memory.h"
+
+namespace veldo::pc {
+namespace {
+
+TEST(PlanarDisplay, WritesGoThroughTheMapMaskAndTheBitMask) {
+  PlanarDisplay d;
+  d.SelectMode(ScreenMode::kEga640x350);
+  d.WriteColour(10, 0xFF, 0x0F);  // all planes set in byte 10
+  d.SetMapMask(0x05);             // planes 0 and 2
+  d.SetBitMask(0xF0);             // the left four pixels
+  d.WriteByte(10, 0x00);
+  EXPECT_EQ(d.ReadPlane(0, 10), 0x0F);
+  EXPECT_EQ(d.ReadPlane(1, 10), 0xFF);
+  EXPECT_EQ(d.ReadPlane(2, 10), 0x0F);
+  EXPECT_EQ(d.ReadPlane(3, 10), 0xFF);
+  EXPECT_EQ(d.Pixel(80, 0), 0x0A);  // the pixel of bit 7 of byte 10
+  EXPECT_EQ(d.Pixel(87, 0), 0x0F);
+
+  // The set/reset write puts one colour into the chosen bits of all planes, whatever the masks.
+  d.WriteColour(10, 0x81, 6);
+  EXPECT_EQ(d.Pixel(80, 0), 6);
+  EXPECT_EQ(d.Pixel(87, 0), 6);
+  EXPECT_EQ(d.Pixel(81, 0), 0x0A);
+}
+
+TEST(PlanarDisplay, ModeChangesClearAndResetWhileTheSameModeKeeps) {
+  PlanarDisplay d;
+  d.SelectMode(ScreenMode::kEga640x350);
+  d.SetPixel(5, 5, 9);
+  d.SetPalette(3, {70, 63, 1});
+  EXPECT_EQ(d.Palette(3), (Rgb6{6, 63, 1}));  // 6-bit components
+  d.SetMapMask(0x01);
+  d.SelectMode(ScreenMode::kEga640x350);
+  EXPECT_EQ(d.Pixel(5, 5), 9);
+  EXPECT_EQ(d.MapMask(), 0x01);
+  d.SelectMode(ScreenMode::kVga640x480);
+  EXPECT_EQ(d.Pixel(5, 5), 0);
+  EXPECT_EQ(d.Palette(3), StandardColour(3));
+  EXPECT_EQ(d.MapMask(), 0x0F);
+  EXPECT_EQ(d.BitMask(), 0xFF);
+  EXPECT_EQ(d.Height(), 480);
+}
+
+TEST(PlanarDisplay, NothingOutsideDisplayMemoryIsTouched) {
+  PlanarDisplay d;
+  d.SelectMode(ScreenMode::kVga640x480);
+  d.WriteByte(-1, 0xFF);
+  d.WriteByte(PlanarDisplay::kPlaneSize, 0xFF);
+  d.WriteColour(-80, 0xFF, 15);
+  d.SetPixel(-1, 0, 15);
+  d.SetPixel(640, 0, 15);
+  d.SetPixel(0, 480, 15);
+  std::vector<std::uint8_t> out;
+  d.RenderIndexed(out);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0), 640 * 480);
+  EXPECT_EQ(d.Pixel(-1, 0), 0);
+  EXPECT_EQ(d.Pixel(0, 480), 0);
+
+  // A page starting outside display memory reads as black instead of reading past the planes.
+  for (int offset : {-200, PlanarDisplay::kPlaneSize - 80}) {
+    d.SetPageOffset(offset);
+    d.RenderIndexed(out);
+    EXPECT_EQ(out.size(), 640u * 480u);
+    EXPECT_EQ(d.Pixel(0, 0), 0);
+    EXPECT_EQ(d.Pixel(639, 479), 0);
+  }
+}
+
+TEST(TextMemory, WritesPastTheEndAreDropped) {
+  TextMemory m;
+  m.WriteWord(TextMemory::kSize - 1, 0x1E41);
+  EXPECT_EQ(m.Read(TextMemory::kSize - 1), 0x41);
+  EXPECT_EQ(m.ReadWord(TextMemory::kSize - 1), 0x0041);
+  m.Write(-1, 1);
+  m.Write(TextMemory::kSize, 1);
+  EXPECT_EQ(m.Read(-1), 0);
+  EXPECT_EQ(m.Read(TextMemory::kSize), 0);
+}
+
+}  // namespace
+}  // namespace veldo::pc
