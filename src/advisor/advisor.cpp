@@ -106,18 +106,9 @@ void Advisor::ResumeQuestions() {
       s.graphics.DrawButtonOutline(527, 248, 14, 0);
       s.PrintPixel("CLEAR", 538, 242, 15, 0);
     } else {
-      auto button = [&](std::string_view caption, int row) {
-        if (s.Mono()) {
-          s.Print("<", row, 68, 15, 0);
-          s.Print(" " + std::string(caption) + " ", row, 69, 0, 7);
-          s.Print(">", row, 69 + static_cast<int>(caption.size()) + 2, 15, 0);
-        } else {
-          s.Print("<" + std::string(caption) + ">", row, 68, 15, 0);
-        }
-      };
-      button("  OK  ", 20);
-      button(" MAIN ", 22);
-      button("  CLR  ", 18);
+      s.DrawTextButton("  OK  ", 20, 68);
+      s.DrawTextButton(" MAIN ", 22, 68);
+      s.DrawTextButton("  CLR  ", 18, 68);
     }
     s.ShowFooter("Click OK->See Choices  MAIN->Go to Main Menu   CLEAR->Clear Answers");
     s.ShowPointer();

@@ -60,15 +60,7 @@ void Pages::ShowOpeningFact() {
   if (shell_.GraphicsProfile()) {
     shell_.graphics.Panel3D(40, 600, 75, 120, 14, 4, 0, 4, shell_.profile);
   } else {
-    services::BoxRequest box;
-    box.top = 7;
-    box.bottom = 8;
-    box.left = 10;
-    box.right = 71;
-    box.style = 2;
-    box.foreground = 15;
-    box.background = shell_.Pick(4, 0);
-    services::FramedBox(shell_.video, shell_.mouse, shell_.machine, box);
+    shell_.Box(7, 10, 8, 71, 2, 15, shell_.Pick(4, 0));
   }
   for (int line = 0; line <= 1; ++line) {
     shell_.Print(kLines[line], line + 7, 11, 15, shell_.PickPage(4, 0));
@@ -243,22 +235,8 @@ void Pages::DrawCommandmentsFrame() {
   } else {
     shell_.graphics.SetTextBackground(shell_.PickPage(1, 0));
     shell_.graphics.ClearScreen();
-    const int attribute = services::MakeAttribute(shell_.PickPage(11, 7), shell_.PickPage(1, 0));
-    shell_.video.WriteString(std::string(80, static_cast<char>(223)), 1, 1, attribute);
-    shell_.video.WriteString(std::string(80, static_cast<char>(220)), 25, 1, attribute);
-    for (int row = 1; row <= 25; ++row) {
-      shell_.video.WriteString(std::string(1, static_cast<char>(219)), row, 1, attribute);
-      shell_.video.WriteString(std::string(1, static_cast<char>(219)), row, 80, attribute);
-    }
-    services::BoxRequest box;
-    box.top = 3;
-    box.bottom = 3;
-    box.left = 25;
-    box.right = 55;
-    box.style = 2;
-    box.foreground = shell_.PickPage(14, 15);
-    box.background = shell_.PickPage(4, 0);
-    services::FramedBox(shell_.video, shell_.mouse, shell_.machine, box);
+    shell_.DrawTextBorder();
+    shell_.Box(3, 25, 3, 55, 2, shell_.PickPage(14, 15), shell_.PickPage(4, 0));
   }
   WriteLine("A DOG'S TEN COMMANDMENTS", title_row, 29, 15, 4, 15, 0);
 }

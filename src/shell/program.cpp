@@ -174,23 +174,16 @@ std::optional<Next> Program::Dispatch() {
       if (advisor.matches.count == 0) return Next{Screen::kCloseResults};
       return std::nullopt;
     case 26:
-      if (item >= 1 && item <= 4) {
-        ShowPage(26 + item);
-        return Next{Screen::kNutritionMenu};
-      }
-      return std::nullopt;
     case 31:
-      if (item >= 1 && item <= 4) {
-        ShowPage(31 + item);
-        return Next{Screen::kUnderstandingMenu};
-      }
-      return std::nullopt;
-    case 36:
-      if (item >= 1 && item <= 5) {
-        ShowPage(36 + item);
-        return Next{Screen::kFactsMenu};
-      }
-      return std::nullopt;
+    case 36: {
+      // The pages of these menus carry the menu's state plus the item number, and go back to
+      // the menu afterwards.
+      const int menu = s.menu_state;
+      if (item < 1 || item > (menu == 36 ? 5 : 4)) return std::nullopt;
+      ShowPage(menu + item);
+      if (menu == 26) return Next{Screen::kNutritionMenu};
+      return Next{menu == 31 ? Screen::kUnderstandingMenu : Screen::kFactsMenu};
+    }
     default:
       return std::nullopt;
   }

@@ -219,17 +219,33 @@ void Shell::DrawLogoHeader() {
     for (int i = 1; i <= 5; ++i) graphics.DrawLogoLetter(38 * i + 200, 55, kLetters[i - 1]);
     return;
   }
-  services::BoxRequest box;
-  box.top = 3;
-  box.bottom = 3;
-  box.left = 32;
-  box.right = 48;
-  box.style = 6;
-  box.border_char = "*";
-  box.foreground = Pick(14, 15);
-  box.background = Pick(1, 0);
-  services::FramedBox(video, mouse, machine, box);
+  Box(3, 32, 3, 48, 6, Pick(14, 15), Pick(1, 0), 0, "*");
   Print("V E L D O", 3, 36, Pick(14, 15), Pick(1, 0));
+}
+
+void Shell::Box(int top, int left, int bottom, int right, int style, int foreground,
+                int background, int shadow, std::string_view border_char) {
+  services::BoxRequest box;
+  box.top = top;
+  box.left = left;
+  box.bottom = bottom;
+  box.right = right;
+  box.style = style;
+  box.border_char = border_char;
+  box.foreground = foreground;
+  box.background = background;
+  box.shadow = shadow;
+  services::FramedBox(video, mouse, machine, box);
+}
+
+void Shell::DrawTextButton(std::string_view caption, int row, int column) {
+  if (Mono()) {
+    Print("<", row, column, 15, 0);
+    Print(" " + std::string(caption) + " ", row, column + 1, 0, 7);
+    Print(">", row, column + static_cast<int>(caption.size()) + 3, 15, 0);
+  } else {
+    Print("<" + std::string(caption) + ">", row, column, 15, 0);
+  }
 }
 
 void Shell::RestoreOverlay() {
@@ -304,16 +320,7 @@ void Shell::DrawMenu() {
   } else {
     const int bottom = mouse_present ? g->box_bottom_mouse : g->box_bottom_keys;
     menu_rect = {g->box_left, g->box_right, 10, bottom};
-    services::BoxRequest box;
-    box.top = 10;
-    box.bottom = bottom;
-    box.left = g->box_left;
-    box.right = g->box_right;
-    box.style = 2;
-    box.foreground = Pick(14, 15);
-    box.background = Pick(4, 0);
-    box.shadow = -3;
-    services::FramedBox(video, mouse, machine, box);
+    Box(10, g->box_left, bottom, g->box_right, 2, Pick(14, 15), Pick(4, 0), -3);
   }
 
   const bool more_pages = menu_state == 11 && page_number < result_page_count;
@@ -335,13 +342,7 @@ void Shell::DrawMenu() {
       }
     } else {
       button_anchor = {text_column, g->text_row};
-      if (Mono()) {
-        Print("<", g->text_row, text_column, 15, 0);
-        Print(" " + std::string(caption) + " ", g->text_row, text_column + 1, 0, 7);
-        Print(">", g->text_row, text_column + static_cast<int>(caption.size()) + 3, 15, 0);
-      } else {
-        Print("<" + std::string(caption) + ">", g->text_row, text_column, 15, 0);
-      }
+      DrawTextButton(caption, g->text_row, text_column);
     }
   }
   if (!mouse_present && menu_state == 11) {

@@ -82,6 +82,12 @@ class Shell {
   // Waits for a key or a click; ESC abandons the screen for the main menu.
   void WaitKeyOrClick();
   void DrawTextBorder();
+  // A framed text box by its interior, in one colour pair, with an optional shadow kind.
+  void Box(int top, int left, int bottom, int right, int style, int foreground, int background,
+           int shadow = 0, std::string_view border_char = {});
+  // The bracketed button of the text profiles at its first cell: in colour white on black, in
+  // monochrome the caption with a blank on each side in black on grey between the brackets.
+  void DrawTextButton(std::string_view caption, int row, int column);
   void DrawLogoHeader();
   void RestoreOverlay();
   // Makes the pointer visible (as many shows as the driver's counter needs) or hides it once.

@@ -152,12 +152,14 @@ TEST(RealWindow, VgaStartupMatchesTheRunnersPicture) {
     execl("/bin/sh", "sh", "-c", veldo.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::string window;
-  ASSERT_TRUE(WaitFor([&] {
-    window = Shell("xdotool search --pid " + std::to_string(child) + " --name VELDO 2>/dev/null | head -1");
-    return !window.empty();
-  }));
-  window.erase(window.find_last_not_of("\n") + 1);
+  // The window as it is now: SDL may replace its first window while it sets up the renderer.
+  auto find_window = [&] {
+    std::string id = Shell("xdotool search --onlyvisible --pid " + std::to_string(child) +
+                           " --name VELDO 2>/dev/null | tail -1");
+    id.erase(id.find_last_not_of("\n") + 1);
+    return id;
+  };
+  ASSERT_TRUE(WaitFor([&] { return !find_window().empty(); }));
   const std::string reference = dir.Path() + "/reference.png";
   Shell("'" + std::string(VELDO_RUN_BINARY) + "' --dir '" + dir.Path() + "' shot:'" + reference + "'");
   int rw = 0, rh = 0;
@@ -171,7 +173,9 @@ TEST(RealWindow, VgaStartupMatchesTheRunnersPicture) {
   const std::string shot = dir.Path() + "/window.png";
   int compared = 0, differ = 0;
   const bool same = WaitFor([&] {
-    Shell("xwd -silent -id " + window + " | convert xwd:- '" + shot + "' 2>/dev/null");
+    const std::string window = find_window();
+    if (window.empty()) return false;
+    Shell("xwd -silent -id " + window + " 2>/dev/null | convert xwd:- '" + shot + "' 2>/dev/null");
     int ww = 0, wh = 0;
     std::vector<std::uint32_t> win;
     if (!ReadPng(shot, ww, wh, win)) return false;
