@@ -64,8 +64,10 @@ void BM_SaveRestoreResultsOverlay(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 2; ++i) {
       const auto* r = rects[i];
-      buffers[i].assign(
-          static_cast<std::size_t>(veldo::services::Graphics::RegionSize(r[0], r[1], r[2], r[3], 4)) + 1, 0);
+      buffers[i].assign(static_cast<std::size_t>(
+                            veldo::services::Graphics::RegionSize(r[0], r[1], r[2], r[3], 4)) +
+                            1,
+                        0);
       veldo::services::Graphics::WriteRegionHeader(buffers[i], r[0], r[1], r[2], r[3], 15);
       b.graphics.SaveRegion(buffers[i], r[0], r[1], r[2], r[3]);
     }

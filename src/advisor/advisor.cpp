@@ -8,8 +8,23 @@ namespace {
 
 // The places the keyboard marker visits: the choices only, left column then right.
 constexpr std::array<std::array<int, 2>, 17> kMarkerPlaces = {{
-    {4, 11}, {4, 12}, {4, 13}, {4, 14}, {4, 16}, {4, 17}, {4, 19}, {4, 20}, {4, 21},
-    {30, 11}, {30, 12}, {30, 13}, {30, 15}, {30, 16}, {30, 17}, {30, 19}, {30, 20},
+    {4, 11},
+    {4, 12},
+    {4, 13},
+    {4, 14},
+    {4, 16},
+    {4, 17},
+    {4, 19},
+    {4, 20},
+    {4, 21},
+    {30, 11},
+    {30, 12},
+    {30, 13},
+    {30, 15},
+    {30, 16},
+    {30, 17},
+    {30, 19},
+    {30, 20},
 }};
 
 constexpr std::array<std::string_view, 16> kIntroduction = {
@@ -39,12 +54,12 @@ void RunMatching(const BreedTable& t, const AnswerSet& answers, MatchResult& r) 
   r.count = 0;
   for (int n = 1; n <= kBreeds; ++n) {
     const bool special_size = n == 11 || n == 42 || n == 43;
-    const bool excluded =
-        (a1 == 4 && n == 11) || ((a1 == 3 || a1 == 4) && (n == 42 || n == 43)) ||
-        (a1 != 0 && !special_size && t.Value(n, 1) != a1) || (a2 == 1 && t.Value(n, 2) == 2) ||
-        (a3 != 0 && t.Value(n, 3) != a3) || (a4 == 3 && t.Value(n, 4) != 3) ||
-        (a4 == 2 && t.Value(n, 4) == 1) || (a5 == 3 && t.Value(n, 5) != 3) ||
-        (a5 == 2 && t.Value(n, 5) == 1) || (a6 == 1 && t.Value(n, 6) == 2);
+    const bool excluded = (a1 == 4 && n == 11) || ((a1 == 3 || a1 == 4) && (n == 42 || n == 43)) ||
+                          (a1 != 0 && !special_size && t.Value(n, 1) != a1) ||
+                          (a2 == 1 && t.Value(n, 2) == 2) || (a3 != 0 && t.Value(n, 3) != a3) ||
+                          (a4 == 3 && t.Value(n, 4) != 3) || (a4 == 2 && t.Value(n, 4) == 1) ||
+                          (a5 == 3 && t.Value(n, 5) != 3) || (a5 == 2 && t.Value(n, 5) == 1) ||
+                          (a6 == 1 && t.Value(n, 6) == 2);
     r.flags[n] = excluded ? 0 : 1;
     if (!excluded) r.list[++r.count] = static_cast<std::int16_t>(n);
   }
@@ -188,8 +203,8 @@ int Advisor::ItemAtClick() {
     struct Range {
       int y1, y2, item;
     };
-    static constexpr Range kLeft[] = {{139, 152, 2}, {153, 166, 3}, {167, 180, 4},
-                                      {181, 194, 5}, {210, 223, 7}, {224, 237, 8},
+    static constexpr Range kLeft[] = {{139, 152, 2},  {153, 166, 3},  {167, 180, 4},
+                                      {181, 194, 5},  {210, 223, 7},  {224, 237, 8},
                                       {252, 265, 10}, {266, 279, 11}, {280, 293, 12}};
     static constexpr Range kRight[] = {{139, 152, 14}, {153, 166, 15}, {167, 180, 16},
                                        {195, 209, 18}, {210, 223, 19}, {224, 237, 20},
@@ -207,18 +222,37 @@ int Advisor::ItemAtClick() {
   const auto c = s.mouse.PointerCell();
   if (c.column >= 4 && c.column <= 14) {
     switch (c.row) {
-      case 11: case 12: case 13: case 14: return c.row - 9;
-      case 16: case 17: return c.row - 9;
-      case 19: case 20: case 21: return c.row - 9;
-      default: return 0;
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+        return c.row - 9;
+      case 16:
+      case 17:
+        return c.row - 9;
+      case 19:
+      case 20:
+      case 21:
+        return c.row - 9;
+      default:
+        return 0;
     }
   }
   if (c.column >= 30 && c.column <= 40) {
     switch (c.row) {
-      case 11: case 12: case 13: return c.row + 3;
-      case 15: case 16: case 17: return c.row + 3;
-      case 19: case 20: return c.row + 3;
-      default: return 0;
+      case 11:
+      case 12:
+      case 13:
+        return c.row + 3;
+      case 15:
+      case 16:
+      case 17:
+        return c.row + 3;
+      case 19:
+      case 20:
+        return c.row + 3;
+      default:
+        return 0;
     }
   }
   return 0;

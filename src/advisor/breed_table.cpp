@@ -10,6 +10,7 @@ struct Triple {
 
 // One row of six triples per breed: size, watchdog, coat, lifestyle, space, children.
 // Breed 8 (a heavy-coated giant) has a medium coat.
+// clang-format off
 constexpr Triple kTriples[] = {
     {1, 1, 3}, {1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 1}, {1, 6, 1},
     {2, 1, 3}, {2, 2, 1}, {2, 3, 1}, {2, 4, 1}, {2, 5, 1}, {2, 6, 1},
@@ -61,16 +62,34 @@ constexpr Triple kTriples[] = {
     {48, 1, 1}, {48, 2, 1}, {48, 3, 3}, {48, 4, 2}, {48, 5, 3}, {48, 6, 1},
     {49, 1, 1}, {49, 2, 2}, {49, 3, 2}, {49, 4, 3}, {49, 5, 3}, {49, 6, 1},
 };
+// clang-format on
 static_assert(sizeof(kTriples) / sizeof(kTriples[0]) == 294);
 
 constexpr std::string_view kItems[24] = {
     "",
-    "PREFERRED SIZE:", " Small ", " Medium ", " Large ", " Very Large ",
-    "WATCHDOG?", " Important ", " Not Important ",
-    "COAT:", " Long/Shaggy ", " Medium ", " Short ",
-    "LIFESTYLE?", " Active ", " Moderate ", " Sedentary ",
-    "LIVING/EXERCISE SPACE:", " Large ", " Moderate ", " Small ",
-    "GOOD WITH CHILDREN?", " Important ", " Not Important ",
+    "PREFERRED SIZE:",
+    " Small ",
+    " Medium ",
+    " Large ",
+    " Very Large ",
+    "WATCHDOG?",
+    " Important ",
+    " Not Important ",
+    "COAT:",
+    " Long/Shaggy ",
+    " Medium ",
+    " Short ",
+    "LIFESTYLE?",
+    " Active ",
+    " Moderate ",
+    " Sedentary ",
+    "LIVING/EXERCISE SPACE:",
+    " Large ",
+    " Moderate ",
+    " Small ",
+    "GOOD WITH CHILDREN?",
+    " Important ",
+    " Not Important ",
 };
 
 constexpr int kHeadings[kQuestions + 1] = {0, 1, 6, 9, 13, 17, 21};

@@ -28,7 +28,8 @@ class AnswerSet {
  public:
   void Clear() { answers_.fill(0); }
   void Set(int question, int value) {
-    if (question >= 1 && question <= kQuestions) answers_[question] = static_cast<std::int16_t>(value);
+    if (question >= 1 && question <= kQuestions)
+      answers_[question] = static_cast<std::int16_t>(value);
   }
   std::int16_t Get(int question) const {
     return question >= 1 && question <= kQuestions ? answers_[question] : 0;

@@ -13,7 +13,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: veldo-run [--dir DIR] [--profile N] [--mouse] [--printer FILE] [--max-polls N] STEP...\n"
+    "usage: veldo-run [--dir DIR] [--profile N] [--mouse] [--printer FILE] [--max-polls N] "
+    "STEP...\n"
     "  keys:   ENTER ESC BS TAB SPACE UP DOWN LEFT RIGHT HOME END INS DEL PGUP PGDN F1..F10\n"
     "          CTRL-LEFT CTRL-RIGHT  type:TEXT  key:N  ext:N\n"
     "  mouse:  move:X,Y  click:left:X,Y  click:right:X,Y  down:left:X,Y  down:right:X,Y\n"

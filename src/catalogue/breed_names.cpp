@@ -10,9 +10,8 @@ constexpr int kGroupFirst[] = {1, 6, 17, 25, 30, 35, 41};
 constexpr int kGroupLast[] = {5, 16, 24, 29, 34, 40, 49};
 
 constexpr std::string_view kBreedsMenu[] = {
-    "  HERDING DOGS      ", "  WORKING DOGS      ", "  HOUNDS            ",
-    "  SPORTING DOGS     ", "  NON-SPORTING DOGS ", "  TERRIERS          ",
-    "  TOY DOGS          ", "  MIXED BREEDS      ",
+    "  HERDING DOGS      ", "  WORKING DOGS      ", "  HOUNDS            ", "  SPORTING DOGS     ",
+    "  NON-SPORTING DOGS ", "  TERRIERS          ", "  TOY DOGS          ", "  MIXED BREEDS      ",
 };
 
 }  // namespace
@@ -31,8 +30,12 @@ std::string_view BreedNames::BreedName(int breed) const {
   return names_[breed];
 }
 
-int BreedNames::FirstBreed(int state) { return state >= 3 && state <= 9 ? kGroupFirst[state - 3] : 0; }
-int BreedNames::LastBreed(int state) { return state >= 3 && state <= 9 ? kGroupLast[state - 3] : -1; }
+int BreedNames::FirstBreed(int state) {
+  return state >= 3 && state <= 9 ? kGroupFirst[state - 3] : 0;
+}
+int BreedNames::LastBreed(int state) {
+  return state >= 3 && state <= 9 ? kGroupLast[state - 3] : -1;
+}
 
 std::string BreedNames::GroupItemText(std::string_view name) {
   std::string text = " " + std::string(name);

@@ -25,11 +25,21 @@ void Pages::WriteLine(std::string_view text, int row, int column, int fg, int bg
 
 void Pages::WriteLine(std::string_view text, int row, int column, Role role) {
   switch (role) {
-    case Role::kBody: WriteLine(text, row, column, 15, 1, 15, 0); break;
-    case Role::kBodyDim: WriteLine(text, row, column, 15, 1, 7, 0); break;
-    case Role::kLabel: WriteLine(text, row, column, 4, 14, 0, 7); break;
-    case Role::kHeading: WriteLine(text, row, column, 14, 1, 15, 0); break;
-    case Role::kPrompt: WriteLine(text, row, column, 7, 1, 0, 7); break;
+    case Role::kBody:
+      WriteLine(text, row, column, 15, 1, 15, 0);
+      break;
+    case Role::kBodyDim:
+      WriteLine(text, row, column, 15, 1, 7, 0);
+      break;
+    case Role::kLabel:
+      WriteLine(text, row, column, 4, 14, 0, 7);
+      break;
+    case Role::kHeading:
+      WriteLine(text, row, column, 14, 1, 15, 0);
+      break;
+    case Role::kPrompt:
+      WriteLine(text, row, column, 7, 1, 0, 7);
+      break;
   }
 }
 

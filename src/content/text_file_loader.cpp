@@ -8,7 +8,8 @@ void TextFileLoader::Split(const std::vector<std::uint8_t>& image, std::vector<s
                            int& count) {
   count = 0;
   const int capacity = static_cast<int>(lines.size()) - 1;
-  const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(image.size(), kMaxFileBytes));
+  const auto length =
+      static_cast<std::uint16_t>(std::min<std::size_t>(image.size(), kMaxFileBytes));
   std::uint16_t position = 1;
   while (count < capacity) {
     const std::uint16_t found = services::BufferSearch(image, position, length, "\r\n", 0);

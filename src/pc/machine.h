@@ -25,7 +25,9 @@ class Machine {
   const TextMemory& ColourText() const { return colour_text_; }
   const TextMemory& MonoText() const { return mono_text_; }
   // The text memory of the adapter the BIOS data area names as active.
-  TextMemory& ActiveText() { return bios_.crtc_port == BiosData::kMonoCrtc ? mono_text_ : colour_text_; }
+  TextMemory& ActiveText() {
+    return bios_.crtc_port == BiosData::kMonoCrtc ? mono_text_ : colour_text_;
+  }
   const TextMemory& ActiveText() const {
     return bios_.crtc_port == BiosData::kMonoCrtc ? mono_text_ : colour_text_;
   }

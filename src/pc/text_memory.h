@@ -12,9 +12,7 @@ class TextMemory {
  public:
   static constexpr int kSize = 0x8000;
 
-  std::uint8_t Read(int offset) const {
-    return offset >= 0 && offset < kSize ? bytes_[offset] : 0;
-  }
+  std::uint8_t Read(int offset) const { return offset >= 0 && offset < kSize ? bytes_[offset] : 0; }
   void Write(int offset, std::uint8_t value) {
     if (offset < 0 || offset >= kSize) return;
     bytes_[offset] = value;

@@ -71,9 +71,9 @@ int FileServices::ReadIntoString(int handle, std::string& text, int& bytes_read)
     bytes_read = 0;
     return -1;
   }
-  return ReadBlock(handle,
-                   std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()), text.size()),
-                   bytes_read);
+  return ReadBlock(
+      handle, std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(text.data()), text.size()),
+      bytes_read);
 }
 
 int FileServices::CloseFile(int handle) {

@@ -14,13 +14,20 @@ struct BorderChars {
 BorderChars StyleChars(int style, char custom) {
   auto c = [](int code) { return static_cast<char>(code); };
   switch (style) {
-    case 1: return {c(218), c(196), c(191), c(179), c(179), c(192), c(196), c(217)};
-    case 2: return {c(201), c(205), c(187), c(186), c(186), c(200), c(205), c(188)};
-    case 3: return {c(214), c(196), c(183), c(186), c(186), c(211), c(196), c(189)};
-    case 4: return {c(213), c(205), c(184), c(179), c(179), c(212), c(205), c(190)};
-    case 5: return {c(220), c(220), c(220), c(221), c(222), c(223), c(223), c(223)};
-    case 6: return {custom, custom, custom, custom, custom, custom, custom, custom};
-    default: return {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    case 1:
+      return {c(218), c(196), c(191), c(179), c(179), c(192), c(196), c(217)};
+    case 2:
+      return {c(201), c(205), c(187), c(186), c(186), c(200), c(205), c(188)};
+    case 3:
+      return {c(214), c(196), c(183), c(186), c(186), c(211), c(196), c(189)};
+    case 4:
+      return {c(213), c(205), c(184), c(179), c(179), c(212), c(205), c(190)};
+    case 5:
+      return {c(220), c(220), c(220), c(221), c(222), c(223), c(223), c(223)};
+    case 6:
+      return {custom, custom, custom, custom, custom, custom, custom, custom};
+    default:
+      return {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   }
 }
 
@@ -82,8 +89,7 @@ void FramedBox(TextVideo& video, Mouse& mouse, pc::Machine& machine, BoxRequest&
     const int room = static_cast<int>(top_line.size()) - title_position - 3;
     const bool title_fits = !box.title.empty() && static_cast<int>(box.title.size()) <= room;
     if (title_fits) {
-      const std::string bracketed =
-          style == 6 ? " " + box.title + " " : "[" + box.title + "]";
+      const std::string bracketed = style == 6 ? " " + box.title + " " : "[" + box.title + "]";
       top_line.replace(title_position - 1, bracketed.size(), bracketed);
     }
     video.WriteString(top_line, top - 1, left - 1, attribute, box.page, box.fast);

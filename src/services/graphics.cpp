@@ -202,19 +202,48 @@ void Graphics::DrawMacro(std::string_view macro) {
       blind = false;
     };
     switch (command) {
-      case 'B': blind = true; break;
-      case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
+      case 'B':
+        blind = true;
+        break;
+      case 'U':
+      case 'D':
+      case 'L':
+      case 'R':
+      case 'E':
+      case 'F':
+      case 'G':
+      case 'H': {
         if (!ReadNumber(macro, pos, n, sign)) n = 1;
         int dx = 0, dy = 0;
         switch (command) {
-          case 'U': dy = -n; break;
-          case 'D': dy = n; break;
-          case 'L': dx = -n; break;
-          case 'R': dx = n; break;
-          case 'E': dx = n; dy = -n; break;
-          case 'F': dx = n; dy = n; break;
-          case 'G': dx = -n; dy = n; break;
-          default: dx = -n; dy = -n; break;
+          case 'U':
+            dy = -n;
+            break;
+          case 'D':
+            dy = n;
+            break;
+          case 'L':
+            dx = -n;
+            break;
+          case 'R':
+            dx = n;
+            break;
+          case 'E':
+            dx = n;
+            dy = -n;
+            break;
+          case 'F':
+            dx = n;
+            dy = n;
+            break;
+          case 'G':
+            dx = -n;
+            dy = n;
+            break;
+          default:
+            dx = -n;
+            dy = -n;
+            break;
         }
         move_to(Saturate(static_cast<long long>(pen_x_) + dx),
                 Saturate(static_cast<long long>(pen_y_) + dy));
@@ -287,7 +316,8 @@ void Graphics::DrawTextAtPixel(std::string_view text, int x, int y, int foregrou
   const int height = machine_.Bios().char_height == 14 ? 14 : 16;
   const std::uint8_t* font = height == 14 ? pc::kRomFont8x14.data() : pc::kRomFont8x16.data();
   for (char ch : text) {
-    const std::uint8_t* glyph = font + static_cast<std::size_t>(static_cast<unsigned char>(ch)) * height;
+    const std::uint8_t* glyph =
+        font + static_cast<std::size_t>(static_cast<unsigned char>(ch)) * height;
     for (int r = 0; r < height; ++r) DrawGlyphRow(x, y + r, glyph[r], foreground, background);
     x += 8;
   }
@@ -307,7 +337,9 @@ std::int32_t Graphics::RegionSize(int x1, int y1, int x2, int y2, int planes) {
 
 namespace {
 
-std::uint8_t* Bytes(RegionBuffer& b) { return reinterpret_cast<std::uint8_t*>(b.data()); }
+std::uint8_t* Bytes(RegionBuffer& b) {
+  return reinterpret_cast<std::uint8_t*>(b.data());
+}
 const std::uint8_t* Bytes(const RegionBuffer& b) {
   return reinterpret_cast<const std::uint8_t*>(b.data());
 }
@@ -342,7 +374,8 @@ void Graphics::SaveRegion(RegionBuffer& buffer, int x1, int y1, int x2, int y2) 
       for (int k = 0; k < width_bytes; ++k) {
         std::uint8_t value = d.ReadPlane(p, row + k);
         if (shift) {
-          value = static_cast<std::uint8_t>((value << shift) | (d.ReadPlane(p, row + k + 1) >> (8 - shift)));
+          value = static_cast<std::uint8_t>((value << shift) |
+                                            (d.ReadPlane(p, row + k + 1) >> (8 - shift)));
         }
         if (out < capacity) b[out] = value;
         ++out;
@@ -392,8 +425,8 @@ void Graphics::RestoreRegion(const RegionBuffer& buffer, int x1, int y1, int x2,
   d.SetMapMask(saved_map);
 }
 
-void Graphics::Panel3D(int left, int right, int top, int bottom, int outline, int fill,
-                       int shadow, int offset, int profile) {
+void Graphics::Panel3D(int left, int right, int top, int bottom, int outline, int fill, int shadow,
+                       int offset, int profile) {
   const int vertical = profile == 1 ? offset * 8 / 10 : offset;
   FillBox(left + offset, top + vertical, right + offset, bottom + vertical, shadow);
   FillBox(left, top, right, bottom, fill);
@@ -416,12 +449,18 @@ namespace {
 // outline. V and O do not pass through the corner, so they first paint it back to blue.
 std::string_view LetterMacro(char letter) {
   switch (letter) {
-    case 'V': return "C1R0C15BR7M-7,-28R6M+4,19M+4,-19R6M-7,28L6BM+3,-3P12,15";
-    case 'E': return "U28R18D6L12D5R9D6L9D5R12D6L18BM+3,-3P12,15";
-    case 'L': return "U28R6D22R12D6L18BM+3,-3P12,15";
-    case 'D': return "U28R12F6D16G6L12BM+6,-22R5F2D12G2L5U16BM-3,19P12,15";
-    case 'O': return "C1R0C15BR6H6U16E6R8F6D16G6L8BM+2,-6H2U12E2R4F2D12G2L4BM+2,3P12,15";
-    default: return {};
+    case 'V':
+      return "C1R0C15BR7M-7,-28R6M+4,19M+4,-19R6M-7,28L6BM+3,-3P12,15";
+    case 'E':
+      return "U28R18D6L12D5R9D6L9D5R12D6L18BM+3,-3P12,15";
+    case 'L':
+      return "U28R6D22R12D6L18BM+3,-3P12,15";
+    case 'D':
+      return "U28R12F6D16G6L12BM+6,-22R5F2D12G2L5U16BM-3,19P12,15";
+    case 'O':
+      return "C1R0C15BR6H6U16E6R8F6D16G6L8BM+2,-6H2U12E2R4F2D12G2L4BM+2,3P12,15";
+    default:
+      return {};
   }
 }
 

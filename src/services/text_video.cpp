@@ -51,8 +51,8 @@ void TextVideo::RestoreScreen(const TextScreenBuffer& buffer, int page, int fast
   }
 }
 
-void TextVideo::SetAttributeRect(int top, int left, int bottom, int right, int attribute,
-                                 int page, int fast) {
+void TextVideo::SetAttributeRect(int top, int left, int bottom, int right, int attribute, int page,
+                                 int fast) {
   pc::TextMemory& mem = machine_.ActiveText();
   const int rows = bottom - top + 1;
   const int columns = right - left + 1;

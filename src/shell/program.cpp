@@ -18,8 +18,9 @@ constexpr std::array<std::string_view, 4> kNutritionMenu = {
 constexpr std::array<std::string_view, 4> kUnderstandingMenu = {
     " PACK BEHAVIOR     ", " A DOGS SENSES     ", " BODY LANGUAGE     ", " VOCAL LANGUAGE    "};
 constexpr std::array<std::string_view, 5> kFactsMenu = {
-    " EVOLUTION OF THE DOG        ", " WHAT DOGS DO FOR OUR HEALTH ", " FAMOUS DOGS IN HISTORY      ",
-    " HOLLYWOOD DOGS              ", " DOG TRIVIA                  "};
+    " EVOLUTION OF THE DOG        ", " WHAT DOGS DO FOR OUR HEALTH ",
+    " FAMOUS DOGS IN HISTORY      ", " HOLLYWOOD DOGS              ",
+    " DOG TRIVIA                  "};
 
 }  // namespace
 
@@ -84,23 +85,34 @@ Next Program::Startup(const SetupRecord& setup) {
 
 Next Program::Enter(const Next& next) {
   switch (next.screen) {
-    case Screen::kQuit: return next;
-    case Screen::kMainMenu: return ShowMainMenu();
+    case Screen::kQuit:
+      return next;
+    case Screen::kMainMenu:
+      return ShowMainMenu();
     case Screen::kBreedsMenu:
       names.ShowBreedsMenu();
       return MenuLoop();
     case Screen::kGroupList:
       names.ShowGroupList(next.arg);
       return MenuLoop();
-    case Screen::kHealthMenu: return ShowMenu(14);
-    case Screen::kDocumentsMenu: return ShowMenu(22);
-    case Screen::kNutritionMenu: return ShowMenu(26);
-    case Screen::kUnderstandingMenu: return ShowMenu(31);
-    case Screen::kFactsMenu: return ShowMenu(36);
-    case Screen::kAdvisor: return advisor.RunAdvisor();
-    case Screen::kShowResults: return advisor.ShowResults();
-    case Screen::kCloseResults: return advisor.CloseResults();
-    case Screen::kMenuLoop: return MenuLoop();
+    case Screen::kHealthMenu:
+      return ShowMenu(14);
+    case Screen::kDocumentsMenu:
+      return ShowMenu(22);
+    case Screen::kNutritionMenu:
+      return ShowMenu(26);
+    case Screen::kUnderstandingMenu:
+      return ShowMenu(31);
+    case Screen::kFactsMenu:
+      return ShowMenu(36);
+    case Screen::kAdvisor:
+      return advisor.RunAdvisor();
+    case Screen::kShowResults:
+      return advisor.ShowResults();
+    case Screen::kCloseResults:
+      return advisor.CloseResults();
+    case Screen::kMenuLoop:
+      return MenuLoop();
   }
   return {Screen::kMainMenu};
 }
@@ -110,7 +122,8 @@ Next Program::ShowMainMenu() {
   s.page_number = 1;
   s.RecreateMenuItems(50);
   if (!s.GraphicsProfile()) {
-    services::TextVideo::FillCells(s.text_save, services::MakeAttribute(s.Pick(14, 7), s.Pick(1, 0)));
+    services::TextVideo::FillCells(s.text_save,
+                                   services::MakeAttribute(s.Pick(14, 7), s.Pick(1, 0)));
   }
   for (int i = 1; i <= 10; ++i) s.Item(i) = kMainMenuItems[i - 1];
   s.menu_state = 1;
@@ -126,11 +139,21 @@ Next Program::ShowMenu(int state) {
     for (std::size_t i = 0; i < items.size(); ++i) s.Item(static_cast<int>(i) + 1) = items[i];
   };
   switch (state) {
-    case 14: fill(kHealthMenu); break;
-    case 22: fill(kDocumentsMenu); break;
-    case 26: fill(kNutritionMenu); break;
-    case 31: fill(kUnderstandingMenu); break;
-    default: fill(kFactsMenu); break;
+    case 14:
+      fill(kHealthMenu);
+      break;
+    case 22:
+      fill(kDocumentsMenu);
+      break;
+    case 26:
+      fill(kNutritionMenu);
+      break;
+    case 31:
+      fill(kUnderstandingMenu);
+      break;
+    default:
+      fill(kFactsMenu);
+      break;
   }
   s.menu_state = state;
   s.DrawTitle();
@@ -157,14 +180,22 @@ std::optional<Next> Program::Dispatch() {
         case 1:
           pages.ShowTenCommandments();
           return Next{Screen::kMainMenu};
-        case 2: return Next{Screen::kAdvisor};
-        case 3: return Next{Screen::kBreedsMenu};
-        case 5: return Next{Screen::kHealthMenu};
-        case 6: return Next{Screen::kDocumentsMenu};
-        case 7: return Next{Screen::kNutritionMenu};
-        case 8: return Next{Screen::kUnderstandingMenu};
-        case 9: return Next{Screen::kFactsMenu};
-        default: return std::nullopt;  // names list and resource page are not part of this build
+        case 2:
+          return Next{Screen::kAdvisor};
+        case 3:
+          return Next{Screen::kBreedsMenu};
+        case 5:
+          return Next{Screen::kHealthMenu};
+        case 6:
+          return Next{Screen::kDocumentsMenu};
+        case 7:
+          return Next{Screen::kNutritionMenu};
+        case 8:
+          return Next{Screen::kUnderstandingMenu};
+        case 9:
+          return Next{Screen::kFactsMenu};
+        default:
+          return std::nullopt;  // names list and resource page are not part of this build
       }
     case 2:
       if (item >= 1 && item <= 7) return Next{Screen::kGroupList, item + 2};

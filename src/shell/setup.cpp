@@ -11,7 +11,7 @@ bool ReadSetup(pc::Disk& disk, SetupRecord& record, std::string& error) {
   const pc::Disk::Result opened = disk.Open("SETUP.DAT", pc::Disk::Access::kRead, handle);
   if (opened.error != 0) {
     error = opened.error == pc::dos::kFileNotFound ? "SETUP.DAT: file not found"
-                                                     : "SETUP.DAT: cannot be opened";
+                                                   : "SETUP.DAT: cannot be opened";
     return false;
   }
   std::vector<std::uint8_t> bytes;
@@ -35,8 +35,9 @@ bool ReadSetup(pc::Disk& disk, SetupRecord& record, std::string& error) {
   const auto directory = reader.Next();
   const auto profile = reader.Next();
   if (!reserved || !directory || !profile) {
-    error = "SETUP.DAT: expected three items (a number, the picture directory, the display "
-            "profile)";
+    error =
+        "SETUP.DAT: expected three items (a number, the picture directory, the display "
+        "profile)";
     return false;
   }
   const auto reserved_value = services::ParseInteger16(*reserved);

@@ -13,48 +13,90 @@ const std::array<std::string_view, 10> kMainMenuItems = {
 
 TitleInfo TitleOf(int state) {
   switch (state) {
-    case 2: return {"BREEDS", 38};
-    case 3: return {"HERDING DOGS", 35};
-    case 4: return {"WORKING DOGS", 35};
-    case 5: return {"HOUNDS", 38};
-    case 6: return {"SPORTING DOGS", 35};
-    case 7: return {"NON-SPORTING DOGS", 33};
-    case 8: return {"TERRIERS", 35};
-    case 9: return {"TOY DOGS", 37};
-    case 10: return {"SELECTING A DOG", 33};
-    case 11: return {"THE FOLLOWING BREEDS MATCH YOUR REQUIREMENTS", 19, 100, 540};
-    case 12: return {"MIXED BREEDS", 35};
-    case 13: return {"DOG NAMES OF THE 90'S", 31, 150, 490};
-    case 14: return {"HEALTH CARE", 35};
-    case 15: return {"6-POINT BODY CHECK", 32};
-    case 16: return {"PAY CLOSE ATTENTION TO ANY SIGNS OF ILL HEALTH", 18, 90, 550};
-    case 17: return {"BASIC MEDICAL PROCEDURES YOU SHOULD KNOW", 21, 100, 540};
-    case 18: return {"MANDATORY VACCINATION AND IMMUNIZATION SCHEDULE", 17, 90, 550};
-    case 19: return {"FATAL DISEASES-PREVENTABLE BY EARLY VACCINATION", 17, 90, 550};
-    case 20: return {"PARASITES", 36};
-    case 21: return {"STERILIZATION", 34};
-    case 22: return {"DOCUMENTS", 36};
-    case 23: return {"GUARDIAN DATA", 34};
-    case 24: return {"BIRTH CERTIFICATE", 33};
-    case 25: return {"HEALTH RECORD", 34};
-    case 26: return {"NUTRITION", 36};
-    case 27: return {"FEEDING", 37};
-    case 28: return {"BASIC RULES", 35};
-    case 29: return {"DO's AND DON'T's", 32};
-    case 30: return {"TYPES OF DOG FOOD", 32};
-    case 31: return {"UNDERSTANDING YOUR DOG", 30, 210, 430};
-    case 32: return {"PACK BEHAVIOR", 34};
-    case 33: return {"YOUR DOG'S SENSES", 32};
-    case 34: return {"BODY LANGUAGE", 34};
-    case 35: return {"VOCAL LANGUAGE", 34};
-    case 36: return {"INTERESTING FACTS", 32};
-    case 37: return {"EVOLUTION OF THE DOG", 31, 210, 430};
-    case 38: return {"WHAT DOGS DO FOR OUR HEALTH", 28, 150, 490};
-    case 39: return {"FAMOUS DOGS IN HISTORY", 30};
-    case 40: return {"HOLLYWOOD DOGS", 34};
-    case 41: return {"DOG TRIVIA", 36};
-    case 42: return {"RESOURCE INFORMATION", 31};
-    default: return {};
+    case 2:
+      return {"BREEDS", 38};
+    case 3:
+      return {"HERDING DOGS", 35};
+    case 4:
+      return {"WORKING DOGS", 35};
+    case 5:
+      return {"HOUNDS", 38};
+    case 6:
+      return {"SPORTING DOGS", 35};
+    case 7:
+      return {"NON-SPORTING DOGS", 33};
+    case 8:
+      return {"TERRIERS", 35};
+    case 9:
+      return {"TOY DOGS", 37};
+    case 10:
+      return {"SELECTING A DOG", 33};
+    case 11:
+      return {"THE FOLLOWING BREEDS MATCH YOUR REQUIREMENTS", 19, 100, 540};
+    case 12:
+      return {"MIXED BREEDS", 35};
+    case 13:
+      return {"DOG NAMES OF THE 90'S", 31, 150, 490};
+    case 14:
+      return {"HEALTH CARE", 35};
+    case 15:
+      return {"6-POINT BODY CHECK", 32};
+    case 16:
+      return {"PAY CLOSE ATTENTION TO ANY SIGNS OF ILL HEALTH", 18, 90, 550};
+    case 17:
+      return {"BASIC MEDICAL PROCEDURES YOU SHOULD KNOW", 21, 100, 540};
+    case 18:
+      return {"MANDATORY VACCINATION AND IMMUNIZATION SCHEDULE", 17, 90, 550};
+    case 19:
+      return {"FATAL DISEASES-PREVENTABLE BY EARLY VACCINATION", 17, 90, 550};
+    case 20:
+      return {"PARASITES", 36};
+    case 21:
+      return {"STERILIZATION", 34};
+    case 22:
+      return {"DOCUMENTS", 36};
+    case 23:
+      return {"GUARDIAN DATA", 34};
+    case 24:
+      return {"BIRTH CERTIFICATE", 33};
+    case 25:
+      return {"HEALTH RECORD", 34};
+    case 26:
+      return {"NUTRITION", 36};
+    case 27:
+      return {"FEEDING", 37};
+    case 28:
+      return {"BASIC RULES", 35};
+    case 29:
+      return {"DO's AND DON'T's", 32};
+    case 30:
+      return {"TYPES OF DOG FOOD", 32};
+    case 31:
+      return {"UNDERSTANDING YOUR DOG", 30, 210, 430};
+    case 32:
+      return {"PACK BEHAVIOR", 34};
+    case 33:
+      return {"YOUR DOG'S SENSES", 32};
+    case 34:
+      return {"BODY LANGUAGE", 34};
+    case 35:
+      return {"VOCAL LANGUAGE", 34};
+    case 36:
+      return {"INTERESTING FACTS", 32};
+    case 37:
+      return {"EVOLUTION OF THE DOG", 31, 210, 430};
+    case 38:
+      return {"WHAT DOGS DO FOR OUR HEALTH", 28, 150, 490};
+    case 39:
+      return {"FAMOUS DOGS IN HISTORY", 30};
+    case 40:
+      return {"HOLLYWOOD DOGS", 34};
+    case 41:
+      return {"DOG TRIVIA", 36};
+    case 42:
+      return {"RESOURCE INFORMATION", 31};
+    default:
+      return {};
   }
 }
 
@@ -63,15 +105,16 @@ namespace {
 // The geometry of a menu: graphics panel, text box, and the mouse button.
 struct Geometry {
   int panel_left, panel_right, bottom_mouse, bottom_keys, shadow;  // graphics; left 0: none
-  int box_left, box_right, box_bottom_mouse, box_bottom_keys;     // text
+  int box_left, box_right, box_bottom_mouse, box_bottom_keys;      // text
   int item_column;
   int item_count;
-  std::string_view caption;                                        // empty: no button
-  int anchor_x, anchor_y;                                          // graphics button
-  int caption_row, caption_column, caption_px, caption_py;         // caption cell or pixel
-  int text_row, text_column;                                       // text button
+  std::string_view caption;                                 // empty: no button
+  int anchor_x, anchor_y;                                   // graphics button
+  int caption_row, caption_column, caption_px, caption_py;  // caption cell or pixel
+  int text_row, text_column;                                // text button
 };
 
+// clang-format off
 std::optional<Geometry> GeometryOf(int state) {
   switch (state) {
     case 1: return Geometry{200, 440, 280, 280, 18, 29, 52, 19, 19, 29, 10, {}, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -95,12 +138,15 @@ std::optional<Geometry> GeometryOf(int state) {
   }
 }
 
-bool IsHealthList(int state) { return state == 15 || state == 17 || state == 19 || state == 20; }
+// clang-format on
+
+bool IsHealthList(int state) {
+  return state == 15 || state == 17 || state == 19 || state == 20;
+}
 
 }  // namespace
 
-Shell::Shell(pc::Machine& m)
-    : machine(m), video(m), mouse(m), graphics(m), files(m) {
+Shell::Shell(pc::Machine& m) : machine(m), video(m), mouse(m), graphics(m), files(m) {
   ReleaseMenuItems();
 }
 
@@ -223,8 +269,8 @@ void Shell::DrawLogoHeader() {
   Print("V E L D O", 3, 36, Pick(14, 15), Pick(1, 0));
 }
 
-void Shell::Box(int top, int left, int bottom, int right, int style, int foreground,
-                int background, int shadow, std::string_view border_char) {
+void Shell::Box(int top, int left, int bottom, int right, int style, int foreground, int background,
+                int shadow, std::string_view border_char) {
   services::BoxRequest box;
   box.top = top;
   box.left = left;
@@ -252,7 +298,8 @@ void Shell::RestoreOverlay() {
   if (GraphicsProfile()) {
     for (int i = 0; i < 2; ++i) {
       const Rect& r = overlay_rects[i];
-      if (!overlay_regions[i].empty()) graphics.RestoreRegion(overlay_regions[i], r.a, r.b, r.c, r.d);
+      if (!overlay_regions[i].empty())
+        graphics.RestoreRegion(overlay_regions[i], r.a, r.b, r.c, r.d);
       overlay_regions[i].clear();
       overlay_regions[i].shrink_to_fit();
     }
@@ -395,7 +442,9 @@ void Shell::DrawItem(int index, int foreground, int background) {
   ShowPointer();
 }
 
-void Shell::DrawItemNormal() { DrawItem(highlight_index, 15, Pick(4, 0)); }
+void Shell::DrawItemNormal() {
+  DrawItem(highlight_index, 15, Pick(4, 0));
+}
 
 void Shell::DrawItemHighlighted() {
   if (GraphicsProfile()) {
@@ -452,7 +501,13 @@ std::optional<Shell::LoopExit> Shell::ButtonPress(const services::Mouse::Point& 
       ++page_number;
       DrawMenu();
       return LoopExit{false, {Screen::kMenuLoop}};
-    case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
       return LoopExit{false, {Screen::kBreedsMenu}};
     default:
       return LoopExit{false, {Screen::kMainMenu}};
@@ -476,8 +531,8 @@ Shell::LoopExit Shell::InputLoop() {
         if (presses.left != 0) {
           const int band = BandOf(pixel, cell);
           if (band == 0) continue;
-          const bool dead = (menu_state == 20 && (band == 1 || band == 7)) ||
-                            (menu_state == 11 && band == 12);
+          const bool dead =
+              (menu_state == 20 && (band == 1 || band == 7)) || (menu_state == 11 && band == 12);
           if (!dead) HighlightByPointer(band);
         }
         if (pointer_highlight && presses.right != 0) {
@@ -518,11 +573,25 @@ Shell::LoopExit Shell::InputLoop() {
     if (key == "\x1b") {
       if (menu_state == 11) HidePointer();
       switch (menu_state) {
-        case 2: case 14: case 22: case 26: case 31: case 36:
+        case 2:
+        case 14:
+        case 22:
+        case 26:
+        case 31:
+        case 36:
           return {false, {Screen::kMainMenu}};
-        case 15: case 17: case 19: case 20:
+        case 15:
+        case 17:
+        case 19:
+        case 20:
           return {false, {Screen::kHealthMenu}};
-        case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
           return {false, {Screen::kBreedsMenu}};
         case 11:
           return {false, {Screen::kCloseResults}};

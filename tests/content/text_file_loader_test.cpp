@@ -15,7 +15,9 @@ using veldo::testing::Rig;
 using veldo::testing::ScratchDir;
 using Lines = std::vector<std::string>;
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) {
+  return {s.begin(), s.end()};
+}
 
 // The stored lines 1 to count.
 Lines Stored(const Lines& array, int count) {
@@ -34,7 +36,9 @@ TEST(TextFileLoaderSplit, EdgeFiles) {
       {"no CR LF at all", "\"no line end\"", {}},
       {"last line without CR LF", "\"a\"\r\n\"b\"", {"a"}},
       {"end-of-file byte after the last line", "\"a\"\r\n\x1a", {"a"}},
-      {"lone CR and LF stay inside", "\"a\rb\"\r\n\"c\nd\"\r\n\"\n\r\"\r\n", {"a\rb", "c\nd", "\n\r"}},
+      {"lone CR and LF stay inside",
+       "\"a\rb\"\r\n\"c\nd\"\r\n\"\n\r\"\r\n",
+       {"a\rb", "c\nd", "\n\r"}},
       {"CR before CR LF", "\"a\"\r\r\n", {"a\""}},
       {"LF CR LF", "\"a\"\n\r\n", {"a\""}},
       {"lines shorter than their quotes", "\"\r\n\r\n\"\"\r\n", {"", "", ""}},

@@ -45,8 +45,8 @@ class OneFileDisk final : public veldo::pc::Disk {
     std::int64_t base = whence == Whence::kStart     ? 0
                         : whence == Whence::kCurrent ? static_cast<std::int64_t>(position_)
                                                      : static_cast<std::int64_t>(bytes_.size());
-    position_ = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        base + offset, 0, static_cast<std::int64_t>(bytes_.size())));
+    position_ = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(bytes_.size())));
     position = static_cast<std::int64_t>(position_);
     return {};
   }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,12 +57,12 @@ TEST(Cp437, KnownCharactersInBothDirections) {
     std::u8string_view utf8;
   };
   const Case cases[] = {
-      {1, U'☺', u8"☺"},    {3, U'♥', u8"♥"},    {24, U'↑', u8"↑"},   {26, U'→', u8"→"},
-      {27, U'←', u8"←"},   {31, U'▼', u8"▼"},   {65, U'A', u8"A"},   {127, U'⌂', u8"⌂"},
-      {128, U'Ç', u8"Ç"},  {158, U'₧', u8"₧"},  {176, U'░', u8"░"},  {179, U'│', u8"│"},
-      {196, U'─', u8"─"},  {201, U'╔', u8"╔"},  {205, U'═', u8"═"},  {219, U'█', u8"█"},
-      {223, U'▀', u8"▀"},  {225, U'ß', u8"ß"},  {227, U'π', u8"π"},  {230, U'µ', u8"µ"},
-      {236, U'∞', u8"∞"},  {248, U'°', u8"°"},  {254, U'■', u8"■"},  {255, U'\u00A0', u8"\u00A0"},
+      {1, U'☺', u8"☺"},   {3, U'♥', u8"♥"},   {24, U'↑', u8"↑"},  {26, U'→', u8"→"},
+      {27, U'←', u8"←"},  {31, U'▼', u8"▼"},  {65, U'A', u8"A"},  {127, U'⌂', u8"⌂"},
+      {128, U'Ç', u8"Ç"}, {158, U'₧', u8"₧"}, {176, U'░', u8"░"}, {179, U'│', u8"│"},
+      {196, U'─', u8"─"}, {201, U'╔', u8"╔"}, {205, U'═', u8"═"}, {219, U'█', u8"█"},
+      {223, U'▀', u8"▀"}, {225, U'ß', u8"ß"}, {227, U'π', u8"π"}, {230, U'µ', u8"µ"},
+      {236, U'∞', u8"∞"}, {248, U'°', u8"°"}, {254, U'■', u8"■"}, {255, U'\u00A0', u8"\u00A0"},
   };
   for (const Case& c : cases) {
     const auto code = static_cast<std::uint8_t>(c.code);
@@ -111,11 +111,23 @@ TEST(Cp437, TypedCharacters) {
   };
   const Case cases[] = {
       // Not in the code page.
-      {0x0000, -1}, {0x0009, -1}, {0x000D, -1}, {0x001B, -1}, {0x007F, -1},
-      {U'À', -1},   {U'€', -1},   {U'ő', -1},   {0x1F600, -1}, {0x110000, -1},
+      {0x0000, -1},
+      {0x0009, -1},
+      {0x000D, -1},
+      {0x001B, -1},
+      {0x007F, -1},
+      {U'À', -1},
+      {U'€', -1},
+      {U'ő', -1},
+      {0x1F600, -1},
+      {0x110000, -1},
       // Look-alikes shown by an existing glyph: Greek beta and mu, the ohm
       // sign, n-ary summation; Greek capital omega itself is in the table.
-      {0x03B2, 225}, {0x03BC, 230}, {0x2126, 234}, {0x2211, 228}, {0x03A9, 234},
+      {0x03B2, 225},
+      {0x03BC, 230},
+      {0x2126, 234},
+      {0x2211, 228},
+      {0x03A9, 234},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UnicodeToCp437(c.unicode), c.code) << "U+" << std::hex << +c.unicode;
@@ -176,8 +188,9 @@ void CheckFont(const std::array<std::uint8_t, N>& font, int height) {
   // Box corners, tees and crosses meet the horizontal lines on the same rows:
   // at the cell edge they have ink exactly where the line has.
   const auto edges = [](std::uint8_t b) { return b & 0x81; };
-  for (const auto& [line, joins] : {std::pair{196, std::vector{180, 191, 192, 193, 194, 195, 197, 217, 218}},
-                                    std::pair{205, std::vector{185, 187, 188, 200, 201, 202, 203, 204, 206}}}) {
+  for (const auto& [line, joins] :
+       {std::pair{196, std::vector{180, 191, 192, 193, 194, 195, 197, 217, 218}},
+        std::pair{205, std::vector{185, 187, 188, 200, 201, 202, 203, 204, 206}}}) {
     const auto h = Glyph(font, height, line);
     for (int c : joins) {
       const auto g = Glyph(font, height, c);
@@ -215,18 +228,24 @@ TEST(RomFont, ShorterFontKeepsTheInkOfLetters) {
     return std::count_if(g.begin(), g.end(), [](std::uint8_t b) { return b != 0; });
   };
   for (int c : std::string_view("AEHMWZ0289gjpqy@&%#")) {
-    EXPECT_EQ(inked_rows(Glyph(pc::kRomFont8x14, 14, c)), inked_rows(Glyph(pc::kRomFont8x16, 16, c)))
+    EXPECT_EQ(inked_rows(Glyph(pc::kRomFont8x14, 14, c)),
+              inked_rows(Glyph(pc::kRomFont8x16, 16, c)))
         << "glyph " << char(c);
   }
   for (int c : {130, 142, 143, 144, 152, 154, 164, 165}) {  // é Ä Å É ÿ Ü ñ Ñ
-    EXPECT_EQ(inked_rows(Glyph(pc::kRomFont8x14, 14, c)), inked_rows(Glyph(pc::kRomFont8x16, 16, c)))
+    EXPECT_EQ(inked_rows(Glyph(pc::kRomFont8x14, 14, c)),
+              inked_rows(Glyph(pc::kRomFont8x16, 16, c)))
         << "glyph " << c;
   }
 }
 
-TEST(RomFont, Glyphs8x16) { CheckFont(pc::kRomFont8x16, 16); }
+TEST(RomFont, Glyphs8x16) {
+  CheckFont(pc::kRomFont8x16, 16);
+}
 
-TEST(RomFont, Glyphs8x14) { CheckFont(pc::kRomFont8x14, 14); }
+TEST(RomFont, Glyphs8x14) {
+  CheckFont(pc::kRomFont8x14, 14);
+}
 
 }  // namespace
 }  // namespace veldo::host

@@ -42,10 +42,9 @@ TEST(DirectoryDisk, NamesThatAreNotBareNamesNeverReachTheFileSystem) {
   std::ofstream(root.Path() + "/OUTSIDE.DAT") << "secret";
   DirectoryDisk disk(inside);
 
-  const std::string names[] = {"../OUTSIDE.DAT", "../NEW.DAT", "sub/NEW.DAT", "/tmp/NEW.DAT",
-                               "..",             ".",          "sub\\NEW.DAT", "..\\NEW.DAT",
-                               "A:NEW.DAT",      "NEW\x01.DAT", "NEW\n.DAT",  "NEW\x7f",
-                               ""};
+  const std::string names[] = {
+      "../OUTSIDE.DAT", "../NEW.DAT", "sub/NEW.DAT", "/tmp/NEW.DAT", "..",      ".", "sub\\NEW.DAT",
+      "..\\NEW.DAT",    "A:NEW.DAT",  "NEW\x01.DAT", "NEW\n.DAT",    "NEW\x7f", ""};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     int handle = -1;
@@ -97,7 +96,9 @@ TEST(DirectoryDisk, NamesAreCaseInsensitive) {
   ASSERT_EQ(disk.Create("HELLO.dat", handle).error, 0);
   const std::string text = "new";
   int written = 0;
-  EXPECT_EQ(disk.Write(handle, {reinterpret_cast<const std::uint8_t*>(text.data()), 3}, written).error, 0);
+  EXPECT_EQ(
+      disk.Write(handle, {reinterpret_cast<const std::uint8_t*>(text.data()), 3}, written).error,
+      0);
   EXPECT_EQ(written, 3);
   disk.Close(handle);
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"Hello.Dat"});
@@ -120,9 +121,9 @@ TEST(DirectoryDisk, FindFirstIsLiteral) {
     const char* name;
     bool found;
   };
-  const Case cases[] = {{"REX.DOC", true}, {"rex.doc", true}, {"*.DOC", false}, {"R?X.DOC", false},
-                        {"*.*", false},    {"*.TXT", true},   {"?.TXT", false}, {"FOLDER", false},
-                        {"REX", false}};
+  const Case cases[] = {{"REX.DOC", true},  {"rex.doc", true}, {"*.DOC", false},
+                        {"R?X.DOC", false}, {"*.*", false},    {"*.TXT", true},
+                        {"?.TXT", false},   {"FOLDER", false}, {"REX", false}};
   for (const Case& c : cases) {
     EXPECT_EQ(disk.FindFirst(c.name).error == 0, c.found) << c.name;
   }

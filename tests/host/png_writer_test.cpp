@@ -51,7 +51,8 @@ bool ReadPng(const fs::path& path, Decoded& out) {
   out.height = image.height;
   out.rgb.clear();
   for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
-    out.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2]);
+    out.rgb.push_back((std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
+                      bytes[i + 2]);
   }
   return true;
 }
@@ -68,7 +69,8 @@ TEST_F(PngWriterTest, PixelsSurviveTheRoundTrip) {
   std::vector<std::uint32_t> rgb;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      rgb.push_back(static_cast<std::uint32_t>((x * 50) << 16 | (y * 100) << 8 | (255 - x - 7 * y)));
+      rgb.push_back(
+          static_cast<std::uint32_t>((x * 50) << 16 | (y * 100) << 8 | (255 - x - 7 * y)));
     }
   }
   rgb[0] = 0x000000;
@@ -96,7 +98,8 @@ TEST_F(PngWriterTest, PixelsSurviveTheRoundTrip) {
 TEST_F(PngWriterTest, ScreenSizedImage) {
   const int width = 640, height = 480;
   std::vector<std::uint32_t> rgb(static_cast<std::size_t>(width) * height);
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  for (std::size_t i = 0; i < rgb.size(); ++i)
+    rgb[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
   const fs::path path = dir_ / "screen.png";
   std::string error;
   ASSERT_TRUE(WritePng(path.string(), width, height, rgb, &error)) << error;

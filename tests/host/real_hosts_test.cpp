@@ -50,8 +50,8 @@ class Tmux {
  public:
   explicit Tmux(const ScratchDir& dir) : dir_(dir) {
     socket_ = "veldo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
-    const std::string inner = "cd '" + dir.Path() + "' && '" + VELDO_BINARY +
-                              "'; echo \\$? > '" + dir.Path() + "/exit'; sleep 60";
+    const std::string inner = "cd '" + dir.Path() + "' && '" + VELDO_BINARY + "'; echo \\$? > '" +
+                              dir.Path() + "/exit'; sleep 60";
     Shell("tmux -L " + socket_ + " -f /dev/null new-session -d -x 100 -y 30 \"" + inner + "\"");
   }
   ~Tmux() { Shell("tmux -L " + socket_ + " kill-server 2>/dev/null"); }
@@ -62,7 +62,8 @@ class Tmux {
   }
   std::string Exit() { return ReadFile(dir_.Path() + "/exit"); }
   std::string VeldoPid() {
-    return Shell("tmux -L " + socket_ + " list-panes -F '#{pane_pid}' | xargs -I{} pgrep -P {} veldo");
+    return Shell("tmux -L " + socket_ +
+                 " list-panes -F '#{pane_pid}' | xargs -I{} pgrep -P {} veldo");
   }
 
  private:
@@ -76,8 +77,9 @@ TEST(RealTerminal, StartsShowsTheMenuAndLeavesACleanShellOnQ) {
   ScratchDir dir;
   dir.CopyShippedData();
   Tmux tmux(dir);
-  ASSERT_TRUE(WaitFor([&] { return tmux.Screen().find("Press Any Key or CLICK") != std::string::npos; }))
-      << tmux.Screen();
+  ASSERT_TRUE(WaitFor([&] {
+    return tmux.Screen().find("Press Any Key or CLICK") != std::string::npos;
+  })) << tmux.Screen();
   const std::string start = tmux.Screen();
   EXPECT_NE(start.find("V E L D O"), std::string::npos);
   EXPECT_NE(start.find("FACT. THERE ARE 10-18 MILLION"), std::string::npos);
@@ -101,7 +103,8 @@ TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
   ScratchDir dir;
   dir.CopyShippedData();
   Tmux tmux(dir);
-  ASSERT_TRUE(WaitFor([&] { return tmux.Screen().find("Press Any Key or CLICK") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return tmux.Screen().find("Press Any Key or CLICK") != std::string::npos; }));
   const std::string pid = tmux.VeldoPid();
   ASSERT_FALSE(pid.empty());
   Shell("kill -TERM " + pid);
@@ -114,7 +117,7 @@ TEST(RealTerminal, BadSetupIsOneLineAndStatusTwo) {
   ScratchDir dir;
   dir.Write("SETUP.DAT", "0,\"C:\",seven\r\n");
   const std::string out = Shell("cd '" + dir.Path() + "' && '" + VELDO_BINARY +
-                              "' </dev/null 2>&1; echo \"status=$?\"");
+                                "' </dev/null 2>&1; echo \"status=$?\"");
   EXPECT_NE(out.find("SETUP.DAT"), std::string::npos) << out;
   EXPECT_NE(out.find("status=2"), std::string::npos) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;  // the message, the status
@@ -161,7 +164,8 @@ TEST(RealWindow, VgaStartupMatchesTheRunnersPicture) {
   };
   ASSERT_TRUE(WaitFor([&] { return !find_window().empty(); }));
   const std::string reference = dir.Path() + "/reference.png";
-  Shell("'" + std::string(VELDO_RUN_BINARY) + "' --dir '" + dir.Path() + "' shot:'" + reference + "'");
+  Shell("'" + std::string(VELDO_RUN_BINARY) + "' --dir '" + dir.Path() + "' shot:'" + reference +
+        "'");
   int rw = 0, rh = 0;
   std::vector<std::uint32_t> ref;
   ASSERT_TRUE(ReadPng(reference, rw, rh, ref));
@@ -190,7 +194,8 @@ TEST(RealWindow, VgaStartupMatchesTheRunnersPicture) {
       for (int x = 3; x < rw; x += 11) {
         const int wx = ox + (2 * x + 1) * dw / (2 * rw), wy = oy + (2 * y + 1) * dh / (2 * rh);
         ++compared;
-        if (win[static_cast<std::size_t>(wy) * ww + wx] != ref[static_cast<std::size_t>(y) * rw + x]) {
+        if (win[static_cast<std::size_t>(wy) * ww + wx] !=
+            ref[static_cast<std::size_t>(y) * rw + x]) {
           ++differ;
         }
       }

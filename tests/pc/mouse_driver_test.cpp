@@ -47,9 +47,8 @@ TEST(MouseDriver, ShowCounter) {
     int counter;
     bool visible;
   };
-  const Step steps[] = {{true, 0, true},   {true, 0, true},  // never above 0
-                        {false, -1, false}, {false, -2, false},
-                        {true, -1, false},  {true, 0, true}};
+  const Step steps[] = {{true, 0, true},    {true, 0, true},  // never above 0
+                        {false, -1, false}, {false, -2, false}, {true, -1, false}, {true, 0, true}};
   for (const Step& s : steps) {
     s.show ? m.Show() : m.Hide();
     EXPECT_EQ(m.ShowCounter(), s.counter);

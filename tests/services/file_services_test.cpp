@@ -38,7 +38,8 @@ class FakeDisk final : public pc::Disk {
     Note("read " + std::to_string(buffer.size()));
     count = 0;
     if (read_result.error != 0) return read_result;
-    const std::size_t n = std::min(buffer.size(), content.size() - std::min(content.size(), position));
+    const std::size_t n =
+        std::min(buffer.size(), content.size() - std::min(content.size(), position));
     std::memcpy(buffer.data(), content.data() + position, n);
     position += n;
     count = static_cast<int>(n);
@@ -117,14 +118,14 @@ TEST_F(FileServicesTest, ResultCodesFromTheCriticalErrorGuard) {
     int error, critical, result;
   };
   const Case cases[] = {
-      {0, 2, 0},                                // success whatever was recorded
-      {pc::dos::kFileNotFound, 0, 2},           // the DOS code itself
-      {pc::dos::kReadFault, 1, 21},             // bad unit, drive not ready, bad command: 21
+      {0, 2, 0},                       // success whatever was recorded
+      {pc::dos::kFileNotFound, 0, 2},  // the DOS code itself
+      {pc::dos::kReadFault, 1, 21},    // bad unit, drive not ready, bad command: 21
       {pc::dos::kDriveNotReady, 2, 21},
       {pc::dos::kReadFault, 3, 21},
-      {pc::dos::kReadFault, 4, 4},              // other recorded codes come through
+      {pc::dos::kReadFault, 4, 4},  // other recorded codes come through
       {pc::dos::kAccessDenied, 9, 9},
-      {200, 0, -56},                            // sign-extended from the low byte
+      {200, 0, -56},  // sign-extended from the low byte
       {pc::dos::kReadFault, 0x90, -112},
   };
   for (const Case& c : cases) {
@@ -212,27 +213,19 @@ TEST(BufferSearch, Cases) {
     std::uint16_t found;
   };
   const Case cases[] = {
-      {1, 14, "\r\n", 0, 3},
-      {3, 14, "\r\n", 0, 3},   // at the start position itself
-      {4, 14, "\r\n", 0, 7},
-      {8, 14, "\r\n", 0, 0},
-      {1, 14, "ab", 0, 1},
-      {1, 14, "EFG", 0, 9},    // a to z folded with the flag 0
-      {1, 14, "efg", 0, 9},
-      {1, 14, "efg", 1, 0},
-      {1, 14, "Efg", 1, 9},
-      {1, 14, "[X]", 0, 0},    // only letters fold: { and [ stay different
-      {1, 14, "{X}", 0, 12},
-      {1, 6, "\r\n", 0, 3},
-      {4, 6, "\r\n", 0, 0},    // the length limits the search
-      {4, 7, "\r\n", 0, 0},    // fewer bytes left than the pattern needs
-      {4, 8, "\r\n", 0, 7},
-      {1, 500, "}", 0, 14},    // a length past the buffer is cut to it
-      {0, 14, "ab", 0, 0},     // start 0
-      {1, 0, "ab", 0, 0},      // empty length
-      {1, 14, "", 0, 0},       // empty pattern
-      {15, 14, "x", 0, 0},
-      {65535, 14, "x", 0, 0},
+      {1, 14, "\r\n", 0, 3}, {3, 14, "\r\n", 0, 3},  // at the start position itself
+      {4, 14, "\r\n", 0, 7}, {8, 14, "\r\n", 0, 0},
+      {1, 14, "ab", 0, 1},   {1, 14, "EFG", 0, 9},  // a to z folded with the flag 0
+      {1, 14, "efg", 0, 9},  {1, 14, "efg", 1, 0},
+      {1, 14, "Efg", 1, 9},  {1, 14, "[X]", 0, 0},  // only letters fold: { and [ stay different
+      {1, 14, "{X}", 0, 12}, {1, 6, "\r\n", 0, 3},
+      {4, 6, "\r\n", 0, 0},                         // the length limits the search
+      {4, 7, "\r\n", 0, 0},                         // fewer bytes left than the pattern needs
+      {4, 8, "\r\n", 0, 7},  {1, 500, "}", 0, 14},  // a length past the buffer is cut to it
+      {0, 14, "ab", 0, 0},                          // start 0
+      {1, 0, "ab", 0, 0},                           // empty length
+      {1, 14, "", 0, 0},                            // empty pattern
+      {15, 14, "x", 0, 0},   {65535, 14, "x", 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BufferSearch(buffer, c.start, c.length, c.pattern, c.case_sensitive), c.found)

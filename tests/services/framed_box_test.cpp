@@ -34,7 +34,8 @@ struct FramedBoxTest : ::testing::Test {
     return s;
   }
   // Checks every cell of the screen against expected character and attribute.
-  void ExpectScreen(const std::function<int(int, int)>& ch, const std::function<int(int, int)>& at) {
+  void ExpectScreen(const std::function<int(int, int)>& ch,
+                    const std::function<int(int, int)>& at) {
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) {
         ASSERT_EQ(Char(row, col), ch(row, col)) << "character at " << row << "," << col;
@@ -93,7 +94,7 @@ TEST_F(FramedBoxTest, BorderStyles) {
       {4, Chars({213, 205, 184}), Chars({179, 179}), Chars({212, 205, 190})},
       {5, Chars({220, 220, 220}), Chars({221, 222}), Chars({223, 223, 223})},
       {6, "###", "##", "###"},
-      {9, "   ", "  ", "   "},   // unknown styles draw a blank border
+      {9, "   ", "  ", "   "},  // unknown styles draw a blank border
       {-1, "   ", "  ", "   "},
   };
   for (const Case& c : cases) {
@@ -105,7 +106,8 @@ TEST_F(FramedBoxTest, BorderStyles) {
     EXPECT_EQ(Row(4, 9, 13), std::string(1, c.top[0]) + std::string(3, c.top[1]) + c.top[2]);
     EXPECT_EQ(Row(5, 9, 13), std::string(1, c.side[0]) + "   " + c.side[1]);
     EXPECT_EQ(Row(6, 9, 13), std::string(1, c.side[0]) + "   " + c.side[1]);
-    EXPECT_EQ(Row(7, 9, 13), std::string(1, c.bottom[0]) + std::string(3, c.bottom[1]) + c.bottom[2]);
+    EXPECT_EQ(Row(7, 9, 13),
+              std::string(1, c.bottom[0]) + std::string(3, c.bottom[1]) + c.bottom[2]);
     EXPECT_EQ(Attr(4, 9), 0x1E);
     EXPECT_EQ(Row(3, 9, 13), "xxxxx");
     EXPECT_EQ(Row(8, 9, 13), "xxxxx");
@@ -184,11 +186,8 @@ TEST_F(FramedBoxTest, ShadowKinds) {
     return (r >= 3 && r <= 5 && (c == 50 || c == 51)) || (r == 5 && c >= 33 && c <= 50);
   };
   const Case cases[] = {
-      {-3, lower_right, 0x08, false},
-      {-7, lower_right, 0x08, false},
-      {-1, lower_left, 0x00, false},
-      {-2, lower_left, 0x08, false},
-      {0x07, lower_left, 0x07, true},
+      {-3, lower_right, 0x08, false}, {-7, lower_right, 0x08, false}, {-1, lower_left, 0x00, false},
+      {-2, lower_left, 0x08, false},  {0x07, lower_left, 0x07, true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -253,8 +252,8 @@ TEST_F(FramedBoxTest, ExplosionEndsAtTheRequestedBoxAndWaitsPerStep) {
 
 TEST_F(FramedBoxTest, ExplosionOfDegenerateBoxesTerminates) {
   // One cell, and boxes given the wrong way round: the animation must still stop.
-  for (const auto& [t, l, b, r] : {std::array{5, 5, 5, 5}, std::array{8, 20, 4, 10},
-                                   std::array{1, 1, 25, 80}}) {
+  for (const auto& [t, l, b, r] :
+       {std::array{5, 5, 5, 5}, std::array{8, 20, 4, 10}, std::array{1, 1, 25, 80}}) {
     BoxRequest box = Box(t, l, b, r, 1);
     box.explode = 1;
     Draw(box);

@@ -85,10 +85,24 @@ TEST_F(GraphicsTest, MacroCommandsDrawExactlyTheirStrokes) {
       {100, 100, 14, "BR60U12", Points{{100, 100}} + vertical, 160, 88},
       {100, 100, 14, "R5 D 2", HorizontalRun(100, 100, 105) + Points{{105, 101}, {105, 102}}, 105,
        102},
-      {300, 200, 9, "E3F3G3H3",
-       {{300, 200}, {301, 199}, {302, 198}, {303, 197}, {304, 198}, {305, 199}, {306, 200},
-        {305, 201}, {304, 202}, {303, 203}, {302, 202}, {301, 201}},
-       300, 200},
+      {300,
+       200,
+       9,
+       "E3F3G3H3",
+       {{300, 200},
+        {301, 199},
+        {302, 198},
+        {303, 197},
+        {304, 198},
+        {305, 199},
+        {306, 200},
+        {305, 201},
+        {304, 202},
+        {303, 203},
+        {302, 202},
+        {301, 201}},
+       300,
+       200},
       {20, 20, 5, "ULDR", {{20, 20}, {20, 19}, {19, 19}, {19, 20}}, 20, 20},  // no count means 1
       {20, 20, 5, "BM200,150R2", {{20, 20}, {200, 150}, {201, 150}, {202, 150}}, 202, 150},
       {20, 20, 5, "C4", {{20, 20}}, 20, 20},
@@ -166,10 +180,10 @@ TEST_F(GraphicsTest, DashedLineStartsWithADrawnRun) {
 
 TEST_F(GraphicsTest, LinesAndBoxesAreClippedToTheScreen) {
   g.DrawLine(-100, 10, 700, 10, 14);
-  g.DrawLine(-50, -50, -10, -400, 14);   // wholly off the screen
-  g.DrawLine(0, 350, 639, 350, 14);      // the first row below the 350 visible rows
+  g.DrawLine(-50, -50, -10, -400, 14);  // wholly off the screen
+  g.DrawLine(0, 350, 639, 350, 14);     // the first row below the 350 visible rows
   g.FillBox(600, 340, 700, 400, 3);
-  g.FillBox(30, 20, 20, 15, 2);          // corners in either order
+  g.FillBox(30, 20, 20, 15, 2);  // corners in either order
   const Picture p = Snapshot();
   for (int x = 0; x < W(); ++x) EXPECT_EQ(At(p, x, 10), 14);
   EXPECT_EQ(At(p, 639, 349), 3);
@@ -210,7 +224,8 @@ TEST_F(GraphicsTest, ClippedLinesKeepThePixelsAndDashesOfTheWholeLine) {
   std::mt19937 rng(77);
   auto coordinate = [&](int size) { return static_cast<int>(rng() % (size + 2400)) - 1200; };
   for (int i = 0; i < 400; ++i) {
-    const int x1 = coordinate(640), y1 = coordinate(350), x2 = coordinate(640), y2 = coordinate(350);
+    const int x1 = coordinate(640), y1 = coordinate(350), x2 = coordinate(640),
+              y2 = coordinate(350);
     const std::uint16_t style = i % 3 == 0 ? 0xFFFF : static_cast<std::uint16_t>(rng());
     display.Clear();
     g.DrawLine(x1, y1, x2, y2, 13, style);
@@ -333,7 +348,7 @@ TEST_F(GraphicsTest, FloodFillFromABorderPixelFillsNothing) {
 
 TEST(RegionSize, WordCountOfTheBuffer) {
   EXPECT_EQ(Graphics::RegionSize(99, 77, 547, 108, 4), 3651);
-  EXPECT_EQ(Graphics::RegionSize(0, 0, 7, 0, 4), 5);    // 4 bytes of pixels + 6 of header
+  EXPECT_EQ(Graphics::RegionSize(0, 0, 7, 0, 4), 5);  // 4 bytes of pixels + 6 of header
   EXPECT_EQ(Graphics::RegionSize(0, 0, 639, 349, 4), 56003);
 }
 
@@ -370,11 +385,11 @@ TEST_F(GraphicsTest, RestoreRegionElsewhere) {
     int plane_mask;
   };
   const Case cases[] = {
-      {99, 77, 547, 108, 150, 200, 15},  // unaligned to another alignment
-      {96, 10, 103, 12, 5, 300, 15},     // one aligned byte to an unaligned place
-      {13, 40, 13, 60, 630, 5, 15},      // a one-pixel column
-      {50, 50, 120, 70, 51, 52, 0},      // overlapping, mask 0 read as all planes
-      {50, 50, 120, 70, 300, 100, 0x05}, // planes 0 and 2 only
+      {99, 77, 547, 108, 150, 200, 15},   // unaligned to another alignment
+      {96, 10, 103, 12, 5, 300, 15},      // one aligned byte to an unaligned place
+      {13, 40, 13, 60, 630, 5, 15},       // a one-pixel column
+      {50, 50, 120, 70, 51, 52, 0},       // overlapping, mask 0 read as all planes
+      {50, 50, 120, 70, 300, 100, 0x05},  // planes 0 and 2 only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tx);
@@ -382,7 +397,8 @@ TEST_F(GraphicsTest, RestoreRegionElsewhere) {
     const Picture source = Snapshot();
     RegionBuffer buffer;
     Graphics::WriteRegionHeader(buffer, c.x1, c.y1, c.x2, c.y2, c.plane_mask);
-    EXPECT_GE(buffer.size(), static_cast<std::size_t>(Graphics::RegionSize(c.x1, c.y1, c.x2, c.y2, 4)));
+    EXPECT_GE(buffer.size(),
+              static_cast<std::size_t>(Graphics::RegionSize(c.x1, c.y1, c.x2, c.y2, 4)));
     g.SaveRegion(buffer, c.x1, c.y1, c.x2, c.y2);
     const int w = c.x2 - c.x1, h = c.y2 - c.y1;
     g.RestoreRegion(buffer, c.tx, c.ty, c.tx + w, c.ty + h);
@@ -432,7 +448,8 @@ TEST_F(GraphicsTest, TextAtAPixelWithTransparency) {
     int foreground, background;
   };
   const std::string text = "Hg\xDB";
-  for (const Case c : {Case{14, 1}, Case{255, 1}, Case{14, 255}, Case{0x83, 0x81}, Case{255, 255}}) {
+  for (const Case c :
+       {Case{14, 1}, Case{255, 1}, Case{14, 255}, Case{0x83, 0x81}, Case{255, 255}}) {
     SCOPED_TRACE(std::to_string(c.foreground) + " on " + std::to_string(c.background));
     g.FillBox(0, 0, 639, 349, 5);
     g.DrawTextAtPixel(text, 101, 20, c.foreground, c.background);
@@ -521,7 +538,9 @@ TEST_F(GraphicsTest, LogoLettersAreClosedAndKeepTheirCounters) {
     std::vector<std::pair<int, int>> counters;  // offsets that stay blue inside the letter
   };
   const Case cases[] = {
-      {'V', 238, {}}, {'E', 276, {}}, {'L', 314, {}},
+      {'V', 238, {}},
+      {'E', 276, {}},
+      {'L', 314, {}},
       {'D', 352, {{9, -14}, {7, -21}, {11, -7}}},
       {'O', 390, {{10, -14}, {7, -20}, {13, -8}}},
   };

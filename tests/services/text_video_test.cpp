@@ -26,11 +26,10 @@ TEST(MakeAttribute, CombinesColoursAndTheTopBit) {
     int foreground, background, attribute;
   };
   const Case cases[] = {
-      {14, 1, 0x1E}, {0, 7, 0x70}, {15, 4, 0x4F},
-      {30, 1, 0x9E},  // foreground bit 4 becomes bit 7 (blink)
-      {7, 12, 0xC7},  // background bit 3 becomes bit 7 (bright background)
-      {31, 15, 0xFF},
-      {0x23, 0x12, 0x23},  // bits above those named are ignored
+      {14, 1, 0x1E},  {0, 7, 0x70},
+      {15, 4, 0x4F},  {30, 1, 0x9E},       // foreground bit 4 becomes bit 7 (blink)
+      {7, 12, 0xC7},                       // background bit 3 becomes bit 7 (bright background)
+      {31, 15, 0xFF}, {0x23, 0x12, 0x23},  // bits above those named are ignored
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MakeAttribute(c.foreground, c.background), c.attribute)
@@ -126,7 +125,8 @@ TEST_F(TextVideoTest, SaveAndRestoreRoundTripInVideoOrder) {
 }
 
 TEST_F(TextVideoTest, SetAttributeRectChangesAttributesOnly) {
-  for (int row = 1; row <= 6; ++row) video.WriteString(std::string(20, static_cast<char>('a' + row)), row, 1, 0x1E);
+  for (int row = 1; row <= 6; ++row)
+    video.WriteString(std::string(20, static_cast<char>('a' + row)), row, 1, 0x1E);
   video.SetAttributeRect(3, 10, 5, 12, 0x08);
   const pc::TextMemory& mem = machine.ColourText();
   for (int row = 1; row <= 6; ++row) {

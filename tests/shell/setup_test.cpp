@@ -19,8 +19,8 @@ TEST(ReadSetup, Cases) {
     const char* what;
     std::optional<std::string> file;  // nothing: no SETUP.DAT at all
     bool ok;
-    SetupRecord record;      // when ok
-    std::string reason;      // part of the reason when not ok
+    SetupRecord record;  // when ok
+    std::string reason;  // part of the reason when not ok
   };
   const Case cases[] = {
       {"shipped form", "0,\"C:\",0\r\n", true, {0, "C:", 0}, ""},
@@ -32,7 +32,12 @@ TEST(ReadSetup, Cases) {
       {"missing file", std::nullopt, false, {}, "not found"},
       {"empty file", "", false, {}, "three items"},
       {"two items", "0,\"C:\"\r\n", false, {}, "three items"},
-      {"end-of-file byte first", "\x1a" "0,\"C:\",0", false, {}, "three items"},
+      {"end-of-file byte first",
+       "\x1a"
+       "0,\"C:\",0",
+       false,
+       {},
+       "three items"},
       {"reserved not a number", "x,\"C:\",0", false, {}, "item 1"},
       {"profile not a number", "0,\"C:\",one", false, {}, "item 3"},
       {"profile with trailing junk", "0,\"C:\",1x", false, {}, "item 3"},

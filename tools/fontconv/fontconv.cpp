@@ -40,8 +40,8 @@ struct Font {
   int height = 0;
   int glyph_count = 0;
   int bytes_per_glyph = 0;
-  std::vector<std::uint8_t> glyphs;   // glyph_count * bytes_per_glyph
-  std::map<char32_t, int> by_unicode; // Unicode character -> glyph index
+  std::vector<std::uint8_t> glyphs;    // glyph_count * bytes_per_glyph
+  std::map<char32_t, int> by_unicode;  // Unicode character -> glyph index
 };
 
 class Error : public std::runtime_error {
@@ -93,7 +93,8 @@ void ParsePsf1(Font& font, const std::vector<std::uint8_t>& d) {
   font.bytes_per_glyph = font.height;
   font.glyph_count = (mode & kMode512) ? 512 : 256;
   const std::size_t glyph_bytes = static_cast<std::size_t>(font.glyph_count) * font.bytes_per_glyph;
-  if (font.height == 0 || d.size() < 4 + glyph_bytes) throw Error(font.path + ": truncated PSF1 font");
+  if (font.height == 0 || d.size() < 4 + glyph_bytes)
+    throw Error(font.path + ": truncated PSF1 font");
   font.glyphs.assign(d.begin() + 4, d.begin() + 4 + static_cast<std::ptrdiff_t>(glyph_bytes));
   if ((mode & (kModeHasTab | kModeSeq)) == 0) return;
 
@@ -115,7 +116,8 @@ void ParsePsf1(Font& font, const std::vector<std::uint8_t>& d) {
 }
 
 // Decodes one UTF-8 character starting at d[at]; returns false on a malformed one.
-bool DecodeUtf8(const std::vector<std::uint8_t>& d, std::size_t end, std::size_t& at, char32_t& out) {
+bool DecodeUtf8(const std::vector<std::uint8_t>& d, std::size_t end, std::size_t& at,
+                char32_t& out) {
   const std::uint8_t b0 = d[at];
   int extra = 0;
   if (b0 < 0x80) {
@@ -229,7 +231,8 @@ std::vector<std::uint8_t> GlyphFor(const Font& font, int c) {
   if (c == 0) return std::vector<std::uint8_t>(static_cast<std::size_t>(font.bytes_per_glyph), 0);
   const int index = GlyphIndex(font, c);
   if (index < 0) throw Error(font.path + ": no glyph for " + Describe(c));
-  const auto first = font.glyphs.begin() + static_cast<std::ptrdiff_t>(index) * font.bytes_per_glyph;
+  const auto first =
+      font.glyphs.begin() + static_cast<std::ptrdiff_t>(index) * font.bytes_per_glyph;
   return std::vector<std::uint8_t>(first, first + font.bytes_per_glyph);
 }
 
@@ -254,8 +257,10 @@ std::vector<std::uint8_t> Cp437Font(const Font& font, int expected_height) {
       continue;
     }
     const auto [it, fresh] = code_of_glyph.emplace(index, c);
-    const auto first = font.glyphs.begin() + static_cast<std::ptrdiff_t>(index) * font.bytes_per_glyph;
-    const bool blank = std::all_of(first, first + font.bytes_per_glyph, [](std::uint8_t b) { return b == 0; });
+    const auto first =
+        font.glyphs.begin() + static_cast<std::ptrdiff_t>(index) * font.bytes_per_glyph;
+    const bool blank =
+        std::all_of(first, first + font.bytes_per_glyph, [](std::uint8_t b) { return b == 0; });
     // The space and the no-break space may well share the blank glyph.
     if (!fresh && !blank) {
       problems += "  " + Describe(it->second) + " and " + Describe(c) + " share one glyph\n";
@@ -274,7 +279,9 @@ std::vector<std::uint8_t> Cp437Font(const Font& font, int expected_height) {
 
 // True for the glyphs that must join the glyphs above and below them: shades,
 // box drawing and block elements, and the two halves of the integral sign.
-bool JoinsVertically(int c) { return (c >= 176 && c <= 223) || c == 244 || c == 245; }
+bool JoinsVertically(int c) {
+  return (c >= 176 && c <= 223) || c == 244 || c == 245;
+}
 
 // Cuts a 14-row font from a 16-row one, two rows shorter per glyph.
 //
@@ -313,7 +320,8 @@ std::vector<std::uint8_t> Derive14From16(const std::vector<std::uint8_t>& font16
   return out;
 }
 
-void WriteArray(std::ostream& out, const char* name, const std::vector<std::uint8_t>& data, int height) {
+void WriteArray(std::ostream& out, const char* name, const std::vector<std::uint8_t>& data,
+                int height) {
   out << "const std::array<std::uint8_t, 256 * " << height << "> " << name << " = {{\n";
   for (int c = 0; c < 256; ++c) {
     out << "   ";
@@ -406,7 +414,9 @@ int main(int argc, char** argv) {
       const bool derive14 = args.size() > 2 && args[2] == "--derive14";
       const std::size_t first_code = derive14 ? 3 : 2;
       if (args.size() <= first_code) return Usage();
-      Preview(args[1], derive14, std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first_code), args.end()));
+      Preview(args[1], derive14,
+              std::vector<std::string>(args.begin() + static_cast<std::ptrdiff_t>(first_code),
+                                       args.end()));
       return 0;
     }
     std::string font16_path, font14_path, out_path;

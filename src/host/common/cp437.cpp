@@ -122,7 +122,9 @@ static_assert(HasUniqueKeys(), "two codes map to the same Unicode character");
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t c) { return kToUnicode[c]; }
+char32_t Cp437ToUnicode(std::uint8_t c) {
+  return kToUnicode[c];
+}
 
 std::string_view Cp437ToUtf8(std::uint8_t c) {
   const Utf8Entry& e = kUtf8[c];

@@ -2,11 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <strings.h>
 
 namespace veldo::host {
 
@@ -31,20 +31,36 @@ bool DirectoryDisk::ValidName(std::string_view name) {
 
 pc::Disk::Result DirectoryDisk::FromErrno(int error) {
   switch (error) {
-    case ENOENT: return {pc::dos::kFileNotFound, 0};
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return {pc::dos::kPathNotFound, 0};
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY: return {pc::dos::kAccessDenied, 0};
-    case EMFILE: case ENFILE: return {pc::dos::kTooManyOpenFiles, 0};
-    case EBADF: return {pc::dos::kInvalidHandle, 0};
-    case EIO: return {pc::dos::kReadFault, 2};   // the drive failed: "drive not ready"
-    case ENOSPC: case EDQUOT: return {pc::dos::kAccessDenied, 9};  // out of paper/space
-    default: return {pc::dos::kAccessDenied, 0};
+    case ENOENT:
+      return {pc::dos::kFileNotFound, 0};
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return {pc::dos::kPathNotFound, 0};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return {pc::dos::kAccessDenied, 0};
+    case EMFILE:
+    case ENFILE:
+      return {pc::dos::kTooManyOpenFiles, 0};
+    case EBADF:
+      return {pc::dos::kInvalidHandle, 0};
+    case EIO:
+      return {pc::dos::kReadFault, 2};  // the drive failed: "drive not ready"
+    case ENOSPC:
+    case EDQUOT:
+      return {pc::dos::kAccessDenied, 9};  // out of paper/space
+    default:
+      return {pc::dos::kAccessDenied, 0};
   }
 }
 
 std::string DirectoryDisk::Resolve(std::string_view name) const {
   std::string exact(name);
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(dir_fd_, exact.c_str(), &st, 0) == 0) return exact;
   const int fd = ::dup(dir_fd_);
   if (fd < 0) return exact;
@@ -72,7 +88,7 @@ pc::Disk::Result DirectoryDisk::Open(std::string_view name, Access access, int& 
   flags |= access == Access::kRead ? O_RDONLY : access == Access::kWrite ? O_WRONLY : O_RDWR;
   const int fd = ::openat(dir_fd_, Resolve(name).c_str(), flags);
   if (fd < 0) return FromErrno(errno);
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return {pc::dos::kAccessDenied, 0};
@@ -128,7 +144,9 @@ pc::Disk::Result DirectoryDisk::Seek(int handle, std::int64_t offset, Whence whe
                                      std::int64_t& position) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
-  const int w = whence == Whence::kStart ? SEEK_SET : whence == Whence::kCurrent ? SEEK_CUR : SEEK_END;
+  const int w = whence == Whence::kStart     ? SEEK_SET
+                : whence == Whence::kCurrent ? SEEK_CUR
+                                             : SEEK_END;
   const off_t r = ::lseek(it->second, static_cast<off_t>(offset), w);
   if (r < 0) return FromErrno(errno);
   position = r;
@@ -151,7 +169,7 @@ pc::Disk::Result DirectoryDisk::Delete(std::string_view name) {
 
 pc::Disk::Result DirectoryDisk::FindFirst(std::string_view name) {
   if (dir_fd_ < 0 || !ValidName(name)) return {pc::dos::kNoMoreFiles, 0};
-  struct stat st{};
+  struct stat st {};
   if (::fstatat(dir_fd_, Resolve(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(st.st_mode)) {
     return {pc::dos::kNoMoreFiles, 0};

@@ -78,7 +78,8 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return Fail(error, path + ": image size " + std::to_string(width) + "x" +
                            std::to_string(height) + " is empty");
   }
-  const std::size_t pixel_count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  const std::size_t pixel_count =
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (rgb.size() != pixel_count) {
     return Fail(error, path + ": " + std::to_string(rgb.size()) + " pixels given for a " +
                            std::to_string(width) + "x" + std::to_string(height) + " image");

@@ -37,11 +37,23 @@ std::string Extended(int scan) {
 bool ParseStep(const std::string& word, std::vector<Step>& steps, std::string& error) {
   static const std::map<std::string, std::string> kNamed = [] {
     std::map<std::string, std::string> m = {
-        {"ENTER", "\r"}, {"ESC", "\x1b"}, {"BS", "\b"}, {"TAB", "\t"}, {"SPACE", " "},
-        {"UP", Extended(72)}, {"DOWN", Extended(80)}, {"LEFT", Extended(75)},
-        {"RIGHT", Extended(77)}, {"HOME", Extended(71)}, {"END", Extended(79)},
-        {"INS", Extended(82)}, {"DEL", Extended(83)}, {"PGUP", Extended(73)},
-        {"PGDN", Extended(81)}, {"CTRL-LEFT", Extended(115)}, {"CTRL-RIGHT", Extended(116)},
+        {"ENTER", "\r"},
+        {"ESC", "\x1b"},
+        {"BS", "\b"},
+        {"TAB", "\t"},
+        {"SPACE", " "},
+        {"UP", Extended(72)},
+        {"DOWN", Extended(80)},
+        {"LEFT", Extended(75)},
+        {"RIGHT", Extended(77)},
+        {"HOME", Extended(71)},
+        {"END", Extended(79)},
+        {"INS", Extended(82)},
+        {"DEL", Extended(83)},
+        {"PGUP", Extended(73)},
+        {"PGDN", Extended(81)},
+        {"CTRL-LEFT", Extended(115)},
+        {"CTRL-RIGHT", Extended(116)},
     };
     for (int f = 1; f <= 10; ++f) m["F" + std::to_string(f)] = Extended(58 + f);
     return m;
@@ -161,11 +173,15 @@ std::string HeadlessHost::DumpAttributes(const pc::Machine& machine) {
 
 bool HeadlessHost::Taken(pc::Machine& machine) const {
   switch (current_.kind) {
-    case Step::Kind::kKey: return machine.Keys().Empty();
+    case Step::Kind::kKey:
+      return machine.Keys().Empty();
     case Step::Kind::kClick:
-    case Step::Kind::kDown: return machine.Mouse().PendingPresses(current_.button) == 0;
-    case Step::Kind::kIdle: return polls_on_step_ >= current_.count;
-    default: return true;
+    case Step::Kind::kDown:
+      return machine.Mouse().PendingPresses(current_.button) == 0;
+    case Step::Kind::kIdle:
+      return polls_on_step_ >= current_.count;
+    default:
+      return true;
   }
 }
 
@@ -178,7 +194,9 @@ void HeadlessHost::Output(pc::Machine& machine, const Step& step) {
         out_ << DumpText(machine);
       }
       break;
-    case Step::Kind::kAttrs: out_ << DumpAttributes(machine); break;
+    case Step::Kind::kAttrs:
+      out_ << DumpAttributes(machine);
+      break;
     case Step::Kind::kShot: {
       Frame frame;
       RenderFrame(machine, frame, true);
@@ -191,7 +209,8 @@ void HeadlessHost::Output(pc::Machine& machine, const Step& step) {
     case Step::Kind::kPixel:
       out_ << machine.Display().Pixel(step.x, step.y) << "\n";
       break;
-    default: break;
+    default:
+      break;
   }
   out_.flush();
 }
@@ -199,8 +218,12 @@ void HeadlessHost::Output(pc::Machine& machine, const Step& step) {
 void HeadlessHost::Apply(pc::Machine& machine, const Step& step) {
   pc::MouseDriver& mouse = machine.Mouse();
   switch (step.kind) {
-    case Step::Kind::kKey: machine.Keys().Push(step.key); break;
-    case Step::Kind::kMove: mouse.HostMove(step.x, step.y); break;
+    case Step::Kind::kKey:
+      machine.Keys().Push(step.key);
+      break;
+    case Step::Kind::kMove:
+      mouse.HostMove(step.x, step.y);
+      break;
     case Step::Kind::kClick:
       mouse.HostMove(step.x, step.y);
       mouse.HostPress(step.button);
@@ -210,8 +233,11 @@ void HeadlessHost::Apply(pc::Machine& machine, const Step& step) {
       mouse.HostMove(step.x, step.y);
       mouse.HostPress(step.button);
       break;
-    case Step::Kind::kUp: mouse.HostRelease(step.button); break;
-    default: break;
+    case Step::Kind::kUp:
+      mouse.HostRelease(step.button);
+      break;
+    default:
+      break;
   }
 }
 

@@ -51,7 +51,9 @@ class HeadlessHost final : public pc::Host {
   std::uint64_t Polls() const { return polls_; }
   bool Finished() const { return next_ >= steps_.size() && !pending_; }
   // Appends steps (tests drive a program step by step).
-  void AddSteps(const std::vector<Step>& steps) { steps_.insert(steps_.end(), steps.begin(), steps.end()); }
+  void AddSteps(const std::vector<Step>& steps) {
+    steps_.insert(steps_.end(), steps.begin(), steps.end());
+  }
   void SetStopWhenDone(bool stop) { stop_when_done_ = stop; }
   // Prints the closing dump once, unless the script's last step was an output step.
   void FinalDump(pc::Machine& machine);

@@ -129,8 +129,7 @@ void CaptureScreen(const pc::Machine& machine, ScreenEncoder::Screen& screen) {
   if (mouse.Visible()) {
     // The driver's text pointer: the cell under it in swapped colours, text memory untouched.
     const int row = mouse.Y() / 8, column = mouse.X() / 8;
-    if (row >= 0 && row < ScreenEncoder::kRows && column >= 0 &&
-        column < ScreenEncoder::kColumns) {
+    if (row >= 0 && row < ScreenEncoder::kRows && column >= 0 && column < ScreenEncoder::kColumns) {
       ScreenEncoder::Cell& cell =
           screen.cells[static_cast<std::size_t>(row * ScreenEncoder::kColumns + column)];
       std::swap(cell.foreground, cell.background);
@@ -141,7 +140,6 @@ void CaptureScreen(const pc::Machine& machine, ScreenEncoder::Screen& screen) {
   screen.cursor_row = cursor.row;
   screen.cursor_column = cursor.column;
 }
-
 
 struct TerminalHost::State {
   // What the last frame was made from; the same key means the same picture.

@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/host.h"
 #include "host/terminal/screen_encoder.h"
+#include "pc/host.h"
 #include "pc/machine.h"
 
 namespace veldo::host {
