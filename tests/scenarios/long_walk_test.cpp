@@ -18,17 +18,6 @@
 namespace veldo::testing {
 namespace {
 
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> words;
-  for (const auto& p : parts) words.insert(words.end(), p.begin(), p.end());
-  return words;
-}
-std::vector<std::string> Pick(int k) {
-  std::vector<std::string> words(static_cast<std::size_t>(k - 1), "DOWN");
-  words.push_back("ENTER");
-  return words;
-}
-
 // One round from the main menu through every screen of this build and back to the main menu.
 std::vector<std::string> Round() {
   std::vector<std::string> r;

@@ -21,52 +21,6 @@
 namespace veldo::testing {
 namespace {
 
-class Session {
- public:
-  Session() { dir.CopyShippedData(); }
-  Session& Run(const std::vector<std::string>& words, int profile = 0, bool mouse = false) {
-    rig = std::make_unique<Rig>(dir.Path(), Steps(words), mouse, profile);
-    program = std::make_unique<shell::Program>(rig->machine);
-    status = program->Run({0, "C:", profile});
-    return *this;
-  }
-  std::string Text(int row, int column, int length) const {
-    std::string s;
-    for (int c = column; c < column + length; ++c) {
-      s += static_cast<char>(rig->machine.ActiveText().Read(((row - 1) * 80 + c - 1) * 2));
-    }
-    return s;
-  }
-  int Attr(int row, int column) const {
-    return rig->machine.ActiveText().Read(((row - 1) * 80 + column - 1) * 2 + 1);
-  }
-  int Pixel(int x, int y) const { return rig->machine.Display().Pixel(x, y); }
-  std::set<int> Colours(int x1, int y1, int x2, int y2) const {
-    std::set<int> found;
-    for (int y = y1; y <= y2; ++y) {
-      for (int x = x1; x <= x2; ++x) found.insert(Pixel(x, y));
-    }
-    return found;
-  }
-  int State() const { return program->shell.menu_state; }
-
-  ScratchDir dir;
-  std::unique_ptr<Rig> rig;
-  std::unique_ptr<shell::Program> program;
-  int status = -1;
-};
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-  std::vector<std::string> words;
-  for (const auto& p : parts) words.insert(words.end(), p.begin(), p.end());
-  return words;
-}
-std::vector<std::string> Pick(int k) {
-  std::vector<std::string> words(static_cast<std::size_t>(k - 1), "DOWN");
-  words.push_back("ENTER");
-  return words;
-}
-
 std::vector<std::uint8_t> ReadData(const std::string& name) {
   std::ifstream in(std::string(VELDO_DATA_DIR) + "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +111,87 @@ inline std::string Row(const std::string& dump, int row) {
   for (int i = 1; i <= row && std::getline(in, line); ++i) {
   }
   return line;
+}
+
+// One run of the whole program on a copy of the shipped data. The machine and the program keep
+// their state after the script ran out, so a test looks at the screen where the script left it.
+class Session {
+ public:
+  Session() { dir.CopyShippedData(); }
+  Session& Run(const std::vector<std::string>& words, int profile = 0, bool mouse = false) {
+    rig = std::make_unique<Rig>(dir.Path(), Steps(words), mouse, profile);
+    program = std::make_unique<shell::Program>(rig->machine);
+    status = program->Run({0, "C:", profile});
+    // The program ended by itself (Q) when steps were left untaken.
+    quit = !rig->headless.Finished();
+    return *this;
+  }
+  // Raw code page 437 text of row r from column c, n cells.
+  std::string Text(int row, int column, int length) const {
+    std::string s;
+    for (int c = column; c < column + length; ++c) {
+      s += static_cast<char>(rig->machine.ActiveText().Read(((row - 1) * 80 + c - 1) * 2));
+    }
+    return s;
+  }
+  int Attr(int row, int column) const {
+    return rig->machine.ActiveText().Read(((row - 1) * 80 + column - 1) * 2 + 1);
+  }
+  int Pixel(int x, int y) const { return rig->machine.Display().Pixel(x, y); }
+  // The colours found in a rectangle of pixels, both corners included.
+  std::set<int> Colours(int x1, int y1, int x2, int y2) const {
+    std::set<int> found;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) found.insert(Pixel(x, y));
+    }
+    return found;
+  }
+  // The visible text page: characters and attributes of all 2000 cells.
+  std::string TextScreen() const {
+    const std::uint8_t* p = rig->machine.ActiveText().Data();
+    return std::string(reinterpret_cast<const char*>(p), 4000);
+  }
+  std::vector<int> Pixels() const {
+    std::vector<int> all;
+    for (int y = 0; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) all.push_back(Pixel(x, y));
+    }
+    return all;
+  }
+  int State() const { return program->shell.menu_state; }
+  int Highlight() const { return program->shell.highlight_index; }
+  int Page() const { return program->shell.page_number; }
+  int Answer(int q) const { return program->advisor.answers.Get(q); }
+  std::vector<int> Answers() const {
+    std::vector<int> a;
+    for (int q = 1; q <= 6; ++q) a.push_back(Answer(q));
+    return a;
+  }
+
+  ScratchDir dir;
+  std::unique_ptr<Rig> rig;
+  std::unique_ptr<shell::Program> program;
+  int status = -1;
+  bool quit = false;
+};
+
+// Script pieces.
+inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> words;
+  for (const auto& p : parts) words.insert(words.end(), p.begin(), p.end());
+  return words;
+}
+inline std::vector<std::string> Times(int n, const std::string& word) {
+  return std::vector<std::string>(static_cast<std::size_t>(n), word);
+}
+// Keyboard: item k of the current menu (the highlight starts on item 1).
+inline std::vector<std::string> Pick(int k) {
+  std::vector<std::string> words(static_cast<std::size_t>(k - 1), "DOWN");
+  words.push_back("ENTER");
+  return words;
+}
+inline std::string Repeat(char c, int n) {
+  return std::string(static_cast<std::size_t>(n), c);
 }
 
 }  // namespace veldo::testing
