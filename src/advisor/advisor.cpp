@@ -308,9 +308,9 @@ shell::Next Advisor::QuestionLoop() {
     } else if (key == "\r") {
       Choose(marker_column == 4 ? marker_row - 9 : marker_row + 3);
       DrawMarker(true);
-    } else if (last == 79 && key.size() == 2) {
+    } else if (last == 79) {
       return {shell::Screen::kShowResults};
-    } else if (last == 83 && key.size() == 2) {
+    } else if (last == 83) {
       RedrawQuestions();
       ResumeQuestions();
     } else if (key == "Q" || key == "q") {

@@ -83,11 +83,12 @@ void Pages::ShowOpeningFact() {
 std::string Pages::PageWait() {
   for (;;) {
     std::string key = shell_.machine.ReadKey();
-    if (!key.empty()) return key;
+    bool clicked = false;
     if (shell_.mouse_present) {
       const auto presses = shell_.mouse.ReadPresses();
-      if (presses.left != 0 || presses.right != 0) return {};
+      clicked = presses.left != 0 || presses.right != 0;
     }
+    if (!key.empty() || clicked) return key;
   }
 }
 

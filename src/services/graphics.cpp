@@ -123,16 +123,37 @@ void Graphics::FloodFill(int fill, int border) {
   const int w = d.Width(), h = d.Height();
   const int sx = pen_x_, sy = pen_y_;
   if (sx < 0 || sy < 0 || sx >= w || sy >= h) return;
-  // Borders are looked up in one picture of the screen taken before the fill. The fill changes
-  // only pixels it has marked as seen, and seen pixels are never looked at again, so the
-  // picture needs no update while the fill runs.
-  d.RenderIndexed(fill_picture_);
-  auto open = [&](int x, int y) {
-    const std::size_t i = static_cast<std::size_t>(y) * w + x;
-    return !fill_seen_[i] && fill_picture_[i] != border;
+  const std::size_t pixels = static_cast<std::size_t>(w) * h;
+  if (fill_picture_.size() != pixels || ++fill_stamp_ == 0) {
+    fill_picture_.assign(pixels, 0);
+    fill_row_stamp_.assign(static_cast<std::size_t>(h), 0);
+    fill_seen_.assign(pixels, 0);
+    fill_stamp_ = 1;
+  }
+  const std::uint32_t stamp = fill_stamp_;
+  // Borders are looked up in the screen as it was before the fill: a row is decoded when the
+  // fill first reaches it. The fill changes only pixels it has marked as seen, and seen pixels
+  // are never looked at again, so a decoded row needs no update while the fill runs.
+  auto decode_row = [&](int y) {
+    if (fill_row_stamp_[y] == stamp) return;
+    fill_row_stamp_[y] = stamp;
+    const int row = d.PageOffset() + y * pc::PlanarDisplay::kBytesPerRow;
+    std::uint8_t* out = &fill_picture_[static_cast<std::size_t>(y) * w];
+    for (int xb = 0; xb < pc::PlanarDisplay::kBytesPerRow; ++xb) {
+      const std::uint8_t b0 = d.ReadPlane(0, row + xb), b1 = d.ReadPlane(1, row + xb);
+      const std::uint8_t b2 = d.ReadPlane(2, row + xb), b3 = d.ReadPlane(3, row + xb);
+      for (int bit = 7; bit >= 0; --bit) {
+        *out++ = static_cast<std::uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
+                                           (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3));
+      }
+    }
   };
-  if (fill_picture_[static_cast<std::size_t>(sy) * w + sx] == border) return;
-  fill_seen_.assign(static_cast<std::size_t>(w) * h, 0);
+  auto open = [&](int x, int y) {
+    decode_row(y);
+    const std::size_t i = static_cast<std::size_t>(y) * w + x;
+    return fill_seen_[i] != stamp && fill_picture_[i] != border;
+  };
+  if (!open(sx, sy)) return;
   fill_stack_.clear();
   fill_stack_.push_back(sy * w + sx);
   // Scanline fill with an explicit stack: each popped seed fills its whole run, and the runs
@@ -142,12 +163,12 @@ void Graphics::FloodFill(int fill, int border) {
     fill_stack_.pop_back();
     const int y = seed / w;
     int x = seed % w;
-    if (fill_seen_[seed]) continue;
+    if (fill_seen_[seed] == stamp) continue;
     int left = x;
     while (left > 0 && open(left - 1, y)) --left;
     int right = x;
     while (right < w - 1 && open(right + 1, y)) ++right;
-    std::fill(fill_seen_.begin() + y * w + left, fill_seen_.begin() + y * w + right + 1, 1);
+    std::fill(fill_seen_.begin() + y * w + left, fill_seen_.begin() + y * w + right + 1, stamp);
     FillBox(left, y, right, y, fill);
     for (int ny : {y - 1, y + 1}) {
       if (ny < 0 || ny >= h) continue;

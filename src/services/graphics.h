@@ -69,8 +69,13 @@ class Graphics {
   int pen_x_ = 0, pen_y_ = 0;
   int pen_colour_ = 15;
   int text_foreground_ = 7, text_background_ = 0;
-  std::vector<std::uint8_t> fill_seen_;
+  // Flood fill work areas, kept between fills. Rows of the screen are decoded into colour
+  // numbers when the fill first reaches them; stamps tell this fill's rows and pixels from
+  // earlier ones, so nothing needs clearing.
   std::vector<std::uint8_t> fill_picture_;
+  std::vector<std::uint32_t> fill_row_stamp_;
+  std::vector<std::uint32_t> fill_seen_;
+  std::uint32_t fill_stamp_ = 0;
   std::vector<int> fill_stack_;
 };
 

@@ -54,6 +54,8 @@ Next Program::Startup(const SetupRecord& setup) {
   s.picture_directory = setup.picture_directory;
   s.profile = setup.display_profile;
   s.menu_state = 0;
+  // The graphics mode is selected before the mouse reset so that the driver sizes its virtual
+  // screen for it (640 x 350 rather than the 640 x 200 of text mode).
   if (s.GraphicsProfile()) s.graphics.SetScreenMode(pc::ScreenMode::kEga640x350);
   s.mouse_present = s.mouse.ResetMouse() > 0;
   if (s.GraphicsProfile()) {

@@ -236,8 +236,9 @@ void Shell::WaitKeyOrClick() {
       const auto presses = mouse.ReadPresses();
       clicked = presses.left != 0 || presses.right != 0;
     }
+    if (clicked) break;
     if (key == "\x1b") throw Jump{{Screen::kMainMenu}};
-    if (clicked || !key.empty()) break;
+    if (!key.empty()) break;
   }
   if (menu_state != 30 && !(menu_state >= 32 && menu_state <= 41)) ReleaseMenuItems();
 }
@@ -548,7 +549,10 @@ Shell::LoopExit Shell::InputLoop() {
       highlight_index = menu_state == 20 && highlight_index == 6 ? 8 : highlight_index + 1;
       DrawItemHighlighted();
     } else if (last == 72 && highlight_index > first_item) {
-      DrawItemNormal();
+      // With a mouse nothing is highlighted yet (the index stands past the page): there is no
+      // item to draw back in normal colours, and on a results page the entry past it is the
+      // next page's first name.
+      if (highlight_index <= last_item) DrawItemNormal();
       if (menu_state == 20 && highlight_index == 8) {
         highlight_index = 6;
       } else if (!(menu_state == 20 && highlight_index == 2)) {

@@ -597,3 +597,23 @@ TEST(ScenarioAdvisorGraphics, KeyboardFormRestoresTheScreenToo) {
 
 }  // namespace
 }  // namespace veldo::testing
+
+namespace veldo::testing {
+namespace {
+
+// With a mouse nothing is highlighted when a results page opens; the first Up highlights the
+// page's last item and leaves the button row alone (the entry past the page is the next page's
+// first name, which must not be drawn there).
+TEST(ScenarioAdvisorMouse, FirstUpOnAResultsPageLeavesTheMoreButtonAlone) {
+  Session s;
+  s.Run(
+      Join({{"ENTER", "cell:left:11,35", "cell:right:11,35", "ENTER", "cell:left:20,70"}, {"UP"}}),
+      0, true);
+  ASSERT_EQ(s.State(), 11);
+  EXPECT_EQ(s.Highlight(), 10);
+  EXPECT_EQ(s.Text(20, 37, 6), "<MORE>");
+  EXPECT_EQ(s.Attr(19, 31), 0x70) << "item 10 highlighted on row 19";
+}
+
+}  // namespace
+}  // namespace veldo::testing
