@@ -148,12 +148,10 @@ void Graphics::FloodFill(int fill, int border) {
       }
     }
   };
-  auto open = [&](int x, int y) {
-    decode_row(y);
-    const std::size_t i = static_cast<std::size_t>(y) * w + x;
-    return fill_seen_[i] != stamp && fill_picture_[i] != border;
-  };
-  if (!open(sx, sy)) return;
+  // Whether pixel i (of a decoded row) is still to be filled.
+  auto open = [&](std::size_t i) { return fill_seen_[i] != stamp && fill_picture_[i] != border; };
+  decode_row(sy);
+  if (!open(static_cast<std::size_t>(sy) * w + sx)) return;
   fill_stack_.clear();
   fill_stack_.push_back(sy * w + sx);
   // Scanline fill with an explicit stack: each popped seed fills its whole run, and the runs
@@ -164,17 +162,20 @@ void Graphics::FloodFill(int fill, int border) {
     const int y = seed / w;
     int x = seed % w;
     if (fill_seen_[seed] == stamp) continue;
+    const std::size_t row = static_cast<std::size_t>(y) * w;
     int left = x;
-    while (left > 0 && open(left - 1, y)) --left;
+    while (left > 0 && open(row + left - 1)) --left;
     int right = x;
-    while (right < w - 1 && open(right + 1, y)) ++right;
-    std::fill(fill_seen_.begin() + y * w + left, fill_seen_.begin() + y * w + right + 1, stamp);
+    while (right < w - 1 && open(row + right + 1)) ++right;
+    std::fill(fill_seen_.begin() + row + left, fill_seen_.begin() + row + right + 1, stamp);
     FillBox(left, y, right, y, fill);
     for (int ny : {y - 1, y + 1}) {
       if (ny < 0 || ny >= h) continue;
+      decode_row(ny);
+      const std::size_t next = static_cast<std::size_t>(ny) * w;
       bool in_run = false;
       for (x = left; x <= right; ++x) {
-        const bool o = open(x, ny);
+        const bool o = open(next + x);
         if (o && !in_run) fill_stack_.push_back(ny * w + x);
         in_run = o;
       }
