@@ -9,43 +9,16 @@
 #include "host/common/frame.h"
 #include "host/sdl/screen_state.h"
 #include "pc/machine.h"
+#include "support/stubs.h"
 
 namespace {
-
-using veldo::pc::Disk;
-
-class NoHost final : public veldo::pc::Host {
- public:
-  void Poll(veldo::pc::Machine&) override {}
-  void WaitRetraces(veldo::pc::Machine&, std::uint32_t) override {}
-};
-
-class NoDisk final : public Disk {
- public:
-  Result Open(std::string_view, Access, int&) override { return Missing(); }
-  Result Create(std::string_view, int&) override { return Missing(); }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return Missing(); }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return Missing(); }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return Missing(); }
-  Result Close(int) override { return Missing(); }
-  Result Delete(std::string_view) override { return Missing(); }
-  Result FindFirst(std::string_view) override { return Missing(); }
-
- private:
-  static Result Missing() { return {veldo::pc::dos::kFileNotFound, 0}; }
-};
-
-class NoPrinter final : public veldo::pc::PrinterPort {
- public:
-  bool Send(std::uint8_t) override { return true; }
-};
 
 // A VGA screen full of colour: diagonal stripes in all 16 colours, a changed palette and a
 // visible pointer.
 struct VgaScreen {
-  NoHost host;
-  NoDisk disk;
-  NoPrinter printer;
+  veldo::testing::IdleHost host;
+  veldo::testing::EmptyDisk disk;
+  veldo::testing::NullPrinter printer;
   veldo::pc::Machine machine{host, disk, printer};
 
   VgaScreen() {

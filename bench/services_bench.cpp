@@ -9,29 +9,14 @@
 #include "pc/machine.h"
 #include "services/graphics.h"
 #include "shell/program.h"
+#include "support/stubs.h"
 
 namespace {
 
-struct QuietHost final : veldo::pc::Host {
-  void Poll(veldo::pc::Machine&) override {}
-  void WaitRetraces(veldo::pc::Machine&, std::uint32_t) override {}
-};
-
-struct NoDisk final : veldo::pc::Disk {
-  Result Open(std::string_view, Access, int&) override { return {2, 0}; }
-  Result Create(std::string_view, int&) override { return {5, 0}; }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return {6, 0}; }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return {6, 0}; }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return {6, 0}; }
-  Result Close(int) override { return {6, 0}; }
-  Result Delete(std::string_view) override { return {2, 0}; }
-  Result FindFirst(std::string_view) override { return {18, 0}; }
-};
-
 struct Bench {
-  QuietHost host;
-  NoDisk disk;
-  veldo::host::FilePrinter printer;
+  veldo::testing::IdleHost host;
+  veldo::testing::EmptyDisk disk;
+  veldo::testing::NullPrinter printer;
   veldo::pc::Machine machine{host, disk, printer};
   veldo::services::Graphics graphics{machine};
   Bench() { graphics.SetScreenMode(veldo::pc::ScreenMode::kEga640x350); }

@@ -7,42 +7,13 @@
 
 #include "pc/machine.h"
 #include "services/graphics.h"
-
-namespace {
-
-class StillHost final : public veldo::pc::Host {
- public:
-  void Poll(veldo::pc::Machine&) override {}
-  void WaitRetraces(veldo::pc::Machine&, std::uint32_t) override {}
-};
-
-class NoDisk final : public veldo::pc::Disk {
- public:
-  Result Open(std::string_view, Access, int&) override { return Fail(); }
-  Result Create(std::string_view, int&) override { return Fail(); }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return Fail(); }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return Fail(); }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return Fail(); }
-  Result Close(int) override { return Fail(); }
-  Result Delete(std::string_view) override { return Fail(); }
-  Result FindFirst(std::string_view) override { return Fail(); }
-
- private:
-  static Result Fail() { return {veldo::pc::dos::kDriveNotReady, 2}; }
-};
-
-class NoPrinter final : public veldo::pc::PrinterPort {
- public:
-  bool Send(std::uint8_t) override { return false; }
-};
-
-}  // namespace
+#include "support/stubs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  static StillHost host;
-  static NoDisk disk;
-  static NoPrinter printer;
+  static veldo::testing::IdleHost host;
+  static veldo::testing::EmptyDisk disk({veldo::pc::dos::kDriveNotReady, 2});
+  static veldo::testing::NullPrinter printer;
   static veldo::pc::Machine machine(host, disk, printer);
   static veldo::services::Graphics graphics(machine);
 

@@ -10,6 +10,7 @@
 
 #include "host/sdl/screen_state.h"
 #include "host/sdl/sdl_input.h"
+#include "support/stubs.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -18,31 +19,9 @@
 namespace veldo::host {
 namespace {
 
-class NoDisk final : public pc::Disk {
- public:
-  Result Open(std::string_view, Access, int&) override { return Missing(); }
-  Result Create(std::string_view, int&) override { return Missing(); }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return Missing(); }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return Missing(); }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return Missing(); }
-  Result Close(int) override { return Missing(); }
-  Result Delete(std::string_view) override { return Missing(); }
-  Result FindFirst(std::string_view) override { return Missing(); }
-
- private:
-  static Result Missing() { return {pc::dos::kFileNotFound, 0}; }
-};
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  bool Send(std::uint8_t) override { return true; }
-};
-
-class NoHost final : public pc::Host {
- public:
-  void Poll(pc::Machine&) override {}
-  void WaitRetraces(pc::Machine&, std::uint32_t) override {}
-};
+using veldo::testing::EmptyDisk;
+using veldo::testing::IdleHost;
+using veldo::testing::NullPrinter;
 
 void ExpectRect(const DrawRect& got, const DrawRect& want) {
   EXPECT_EQ(got.x, want.x);
@@ -64,7 +43,7 @@ TEST(SdlHostGeometry, FitFourThreeCentresTheLargestFourByThreeRectangle) {
       {0, 600, {0, 0, 0, 0}},              // minimised window
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     ExpectRect(FitFourThree(c.w, c.h), c.want);
   }
 }
@@ -92,7 +71,7 @@ TEST(SdlHostGeometry, WindowToDriverMapsThroughTheDrawRectangleAndClamps) {
       {320, 240, 319, 239, 640, 480, 639, 479},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
+    SCOPED_TRACE(::testing::Message()
                  << c.window_w << "x" << c.window_h << " at " << c.wx << "," << c.wy);
     int x = -1, y = -1;
     WindowToDriver(FitFourThree(c.window_w, c.window_h), c.wx, c.wy, c.screen_w, c.screen_h, x, y);
@@ -158,9 +137,9 @@ TEST(SdlHostInput, TextInputBecomesCodePage437) {
 }
 
 TEST(SdlHostScreen, KeyChangesExactlyWhenThePictureDoes) {
-  NoHost host;
-  NoDisk disk;
-  NoPrinter printer;
+  IdleHost host;
+  EmptyDisk disk;
+  NullPrinter printer;
   pc::Machine m(host, disk, printer);
   m.Mouse().Install(2);
   m.SelectMode(pc::ScreenMode::kEga640x350);
@@ -226,8 +205,8 @@ TEST(SdlHostWindow, StartWithoutADisplayFailsWithOneLine) {
   EnvOverride display("DISPLAY", nullptr);
   EnvOverride wayland("WAYLAND_DISPLAY", nullptr);
   EnvOverride driver("SDL_VIDEODRIVER", nullptr);
-  NoDisk disk;
-  NoPrinter printer;
+  EmptyDisk disk;
+  NullPrinter printer;
   SdlHost host;
   pc::Machine m(host, disk, printer);
   std::string error;
@@ -240,8 +219,8 @@ TEST(SdlHostWindow, StartWithoutADisplayFailsWithOneLine) {
 TEST(SdlHostWindow, RealWindowTakesKeysTextAndClicksAndPowersOffOnClose) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || display[0] == '\0') GTEST_SKIP() << "DISPLAY is not set";
-  NoDisk disk;
-  NoPrinter printer;
+  EmptyDisk disk;
+  NullPrinter printer;
   SdlHost host;
   pc::Machine m(host, disk, printer);
   m.SelectMode(pc::ScreenMode::kEga640x350);

@@ -22,15 +22,6 @@ const std::vector<std::string> kQuestionsTextMouse = {"ENTER", "cell:left:11,35"
 const std::vector<std::string> kQuestionsPixelMouse = {"ENTER", "click:left:300,145",
                                                        "click:right:300,145", "ENTER"};
 
-std::vector<std::string> BreedNames() {
-  std::ifstream in(std::string(VELDO_DATA_DIR) + "/BRNAMES.DAT", std::ios::binary);
-  std::vector<std::string> names(1);
-  for (std::string line; std::getline(in, line);) names.push_back(line.substr(1, line.size() - 3));
-  names.resize(49);
-  names.push_back("BICHON FRISE");
-  return names;
-}
-
 // The rows of the question items: items 1 to 12 in column 4, 13 to 23 in column 30.
 int ItemRow(int item) {
   return item <= 12 ? item + 9 : item - 3;
@@ -226,7 +217,7 @@ TEST(ScenarioAdvisor, DelClearsTheAnswersAndPutsTheMarkerBack) {
 
 // The names of the matching breeds on one page of the results, from row 10 at column 31.
 void ExpectResultPage(const Session& s, const std::vector<int>& breeds, bool more_follow) {
-  const std::vector<std::string> names = BreedNames();
+  const std::vector<std::string> names = ShippedBreedNames();
   for (std::size_t i = 0; i < breeds.size(); ++i) {
     const std::string& name = names[static_cast<std::size_t>(breeds[i])];
     const int row = 10 + static_cast<int>(i);

@@ -326,15 +326,6 @@ TEST(ScenarioNavigation, MenuBoxesWithAMAINButtonAreShorterWithoutAMouse) {
 
 // --- Breed groups on the screen -------------------------------------------------------------
 
-std::vector<std::string> ShippedBreedNames() {
-  std::ifstream in(std::string(VELDO_DATA_DIR) + "/BRNAMES.DAT", std::ios::binary);
-  std::vector<std::string> names(1);
-  for (std::string line; std::getline(in, line);) names.push_back(line.substr(1, line.size() - 3));
-  names.resize(49);
-  names.push_back("BICHON FRISE");
-  return names;
-}
-
 TEST(ScenarioBreedGroups, EachListShowsItsBreedsPaddedInTheBox) {
   const std::vector<std::string> names = ShippedBreedNames();
   struct Group {

@@ -175,6 +175,16 @@ class Session {
   bool quit = false;
 };
 
+// The display names of breeds 1 to 49 as the shipped data gives them (element 0 empty).
+inline std::vector<std::string> ShippedBreedNames() {
+  std::ifstream in(std::string(VELDO_DATA_DIR) + "/BRNAMES.DAT", std::ios::binary);
+  std::vector<std::string> names(1);
+  for (std::string line; std::getline(in, line);) names.push_back(line.substr(1, line.size() - 3));
+  names.resize(49);
+  names.push_back("BICHON FRISE");
+  return names;
+}
+
 // Script pieces.
 inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> words;
