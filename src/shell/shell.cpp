@@ -444,6 +444,10 @@ void Shell::DrawItem(int index, int foreground, int background) {
 }
 
 void Shell::DrawItemNormal() {
+  // With a mouse nothing is highlighted until the user acts and the index stands past the page:
+  // there is no item to draw back, and on a results page the entry past it is the next page's
+  // first name, which must not appear on the button row.
+  if (highlight_index < first_item || highlight_index > last_item) return;
   DrawItem(highlight_index, 15, Pick(4, 0));
 }
 
@@ -549,10 +553,7 @@ Shell::LoopExit Shell::InputLoop() {
       highlight_index = menu_state == 20 && highlight_index == 6 ? 8 : highlight_index + 1;
       DrawItemHighlighted();
     } else if (last == 72 && highlight_index > first_item) {
-      // With a mouse nothing is highlighted yet (the index stands past the page): there is no
-      // item to draw back in normal colours, and on a results page the entry past it is the
-      // next page's first name.
-      if (highlight_index <= last_item) DrawItemNormal();
+      DrawItemNormal();
       if (menu_state == 20 && highlight_index == 8) {
         highlight_index = 6;
       } else if (!(menu_state == 20 && highlight_index == 2)) {
