@@ -4,9 +4,10 @@
 
 Serves the built page on 127.0.0.1, walks the program by keys and by clicks in every profile
 and compares the canvas, pixel for pixel, with veldo-run's shots of the same steps. Also checks
-that the tab does not wake while the program waits for input, that Q ends the program, that the
-program's directory is kept in the browser's storage across a reload with its documents listed
-and downloadable, and that a printout downloads as a text file. Python's standard library only.
+that the tab does not wake while the program waits for input, that Q ends the program, and the
+documents by the user's keys: a health record typed and saved with F1 is in the browser's storage,
+opens again with its line after a reload, is listed and downloadable, prints with F2 as a text
+download, and is gone after F4 and Y. Python's standard library only.
 
 usage: browser_test.py --page DIR --veldo-run FILE --data DIR [--chromium FILE] [--keep DIR]
 """
@@ -271,6 +272,9 @@ KEYS = {
     "END": ("End", "End", 35, ""),
     "PGDN": ("PageDown", "PageDown", 34, ""),
     "DEL": ("Delete", "Delete", 46, ""),
+    "F1": ("F1", "F1", 112, ""),
+    "F2": ("F2", "F2", 113, ""),
+    "F4": ("F4", "F4", 115, ""),
 }
 
 
@@ -406,14 +410,27 @@ IDB_KEYS = """new Promise(function(resolve, reject) {
   };
 })"""
 
-# What the program's disk and printer do in the browser build, from the page's side: a file
-# written into the directory and the page told to save it (as closing a saved form does), and a
-# printout handed over (as the end of a print job does).
-SAVE_DOCUMENT = """(function() {
-  FS.writeFile('/veldo/REX.HEA', 'Rex\\r\\n');
-  _veldo_web_save_directory();
-  return true;
-})()"""
+# A health record for Rex, opened by keys from the opening screen: the main menu's documents
+# item, the health record, the dog's name, and Y to the question about the file.
+OPEN_RECORD = ["ENTER"] + ["DOWN"] * 5 + ["ENTER"] + ["DOWN"] * 2 + ["ENTER", "type:rex", "ENTER",
+                                                                     "type:Y"]
+RECORD_LINE = "type:3/4/2021"
+
+STORED_FILE = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/veldo');
+  open.onerror = function() { reject('no database'); };
+  open.onsuccess = function() {
+    var get = open.result.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA')
+        .get(%s);
+    get.onsuccess = function() {
+      var entry = get.result;
+      if (!entry || !entry.contents) { resolve(null); return; }
+      var bytes = new Uint8Array(entry.contents), s = '';
+      for (var i = 0; i < bytes.length; i++) s += String.fromCharCode(bytes[i]);
+      resolve(btoa(s));
+    };
+  };
+})"""
 
 SAVED = """new Promise(function(resolve) {
   (function check() {
@@ -421,18 +438,6 @@ SAVED = """new Promise(function(resolve) {
     if (!s.saving) resolve(s.saves); else setTimeout(check, 20);
   })();
 })"""
-
-PRINT = """(function() {
-  var name = 'REX.HEA.txt', text = '+----+\\n| Rex \\u2500 |\\n';
-  var n = _malloc(64), t = _malloc(lengthBytesUTF8(text) + 1);
-  stringToUTF8(name, n, 64);
-  stringToUTF8(text, t, lengthBytesUTF8(text) + 1);
-  _veldo_web_offer_download(n, t, lengthBytesUTF8(text));
-  return Array.from(document.querySelectorAll('#printouts a')).map(function(a) {
-    return a.textContent;
-  });
-})()"""
-
 
 def wait_for_file(path, seconds=10):
     deadline = time.time() + seconds
@@ -442,24 +447,52 @@ def wait_for_file(path, seconds=10):
     return open(path, "rb").read() if os.path.exists(path) else None
 
 
-def check_storage(dt, page, url):
+def stored_file(dt, name):
+    """The bytes of a file in the browser's storage, or None."""
+    data = dt.evaluate(STORED_FILE % json.dumps("/veldo/" + name))
+    return None if data is None else base64.b64decode(data)
+
+
+def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
+    """The documents by the user's path: a health record typed and saved with F1 survives a
+    reload and opens again with its line; F4 and Y delete it from the storage; a printout and a
+    saved document download from the side panel."""
     problems = []
-    page.open("profile=0")
+    page.open("profile=0&mouse=0")
     keys = dt.evaluate(IDB_KEYS)
     if "/veldo/SETUP.DAT" not in keys or "/veldo/BRNAMES.DAT" not in keys:
         problems.append(f"the browser's storage lacks the shipped files: {keys[:5]}")
-    dt.evaluate(SAVE_DOCUMENT)
+    for word in OPEN_RECORD + [RECORD_LINE, "F1"]:
+        page.step(word, 0)
     dt.evaluate(SAVED)
-    if "/veldo/REX.HEA" not in dt.evaluate(IDB_KEYS):
-        problems.append("a saved document did not reach the browser's storage")
+    stored = stored_file(dt, "REX.HEA")
+    if stored is None or b"3/4/2021" not in stored:
+        problems.append(f"F1 did not put the record in the browser's storage: {stored!r}")
+    if any(k.endswith(".TMP") for k in dt.evaluate(IDB_KEYS)):
+        problems.append("the save left its temporary file in the storage")
+
+    # A reload, and the same record opened again: the screen is the one veldo-run shows after
+    # saving, leaving to the documents menu (its highlight back on the first item) and
+    # opening the record again in one run.
+    page.open("profile=0&mouse=0")
+    for word in OPEN_RECORD:
+        page.step(word, 0)
+    want = veldo_run(veldo_run_binary, data, 0, False,
+                     OPEN_RECORD + [RECORD_LINE, "F1", "ESC"] + OPEN_RECORD[7:],
+                     os.path.join(shots, "reopened.png"))
+    problem = compare("reopened-record", page.canvas(), want, keep)
+    if problem:
+        problems.append("after a reload the saved record does not open with its line: " + problem)
+
     downloads = tempfile.mkdtemp(prefix="veldo-web-downloads-")
     try:
         dt.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-        printouts = dt.evaluate(PRINT)
+        page.step("F2", 0)
         content = wait_for_file(os.path.join(downloads, "REX.HEA.txt"))
-        if printouts != ["REX.HEA.txt"] or content != "+----+\n| Rex \u2500 |\n".encode():
-            problems.append(f"the printout is listed as {printouts} and downloads as {content!r}")
-        page.open("profile=0")
+        printouts = dt.evaluate("Array.from(document.querySelectorAll('#printouts a'))"
+                                ".map(function(a) { return a.textContent; })")
+        if printouts != ["REX.HEA.txt"] or not content or b"3/4/2021" not in content:
+            problems.append(f"F2's printout is listed as {printouts} and downloads as {content!r}")
         listed = dt.evaluate("Array.from(document.querySelectorAll('#documents button'))"
                              ".map(function(b) { return b.textContent; })")
         if listed != ["REX.HEA"]:
@@ -467,12 +500,25 @@ def check_storage(dt, page, url):
         else:
             dt.evaluate("document.querySelector('#documents button').click()")
             content = wait_for_file(os.path.join(downloads, "REX.HEA"))
-            if content != b"Rex\r\n":
-                problems.append(f"the downloaded REX.HEA holds {content!r}")
+            if content != stored:
+                problems.append(f"the downloaded REX.HEA holds {content!r}, not {stored!r}")
     finally:
         shutil.rmtree(downloads, ignore_errors=True)
-    print("ok   storage: a document saved, kept across a reload, listed and downloaded; "
-          "a printout downloaded" if not problems else "FAIL storage", flush=True)
+
+    # F4 and Y delete the open record; after a reload it is gone from the storage and the list.
+    for word in ["F4", "type:Y"]:
+        page.step(word, 0)
+    dt.evaluate(SAVED)
+    page.open("profile=0&mouse=0")
+    listed = dt.evaluate("Array.from(document.querySelectorAll('#documents button'))"
+                         ".map(function(b) { return b.textContent; })")
+    if "/veldo/REX.HEA" in dt.evaluate(IDB_KEYS) or listed:
+        problems.append(f"F4 and Y left the record in the storage (listed: {listed})")
+    for p in problems:
+        print("     " + p, flush=True)
+    print("ok   storage: a record saved by F1, kept across a reload and opened again, "
+          "downloaded, printed by F2 and deleted by F4" if not problems
+          else "FAIL storage", flush=True)
     return problems
 
 
@@ -557,9 +603,9 @@ def main():
             print("ok   Q ends the program and the page offers a new start", flush=True)
 
         # The program's directory is kept in the browser: the shipped files are there after
-        # the first start, and a document put there (as a saved form would be) comes back after
-        # a reload, listed beside the screen and downloadable as its file.
-        failures += check_storage(dt, page, url)
+        # the first start, and a record saved by F1 comes back after a reload, listed beside
+        # the screen and downloadable as its file, until F4 deletes it.
+        failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
 
         if dt.errors:
             failures.append("errors in the page: " + "; ".join(dt.errors))

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "documents/document_file.h"
 #include "host/web/web_input.h"
 #include "host/web/web_storage.h"
 #include "pc/keys.h"
+#include "support/harness.h"
 #include "support/stubs.h"
 
 namespace veldo::host {
@@ -353,6 +355,30 @@ TEST(SavingDisk, TellsThePageWhenAWrittenFileIsClosedOrAFileDeleted) {
   EXPECT_NE(disk.Delete("REX.HEA").error, pc::dos::kOk);
   EXPECT_NE(disk.Open("NONE.GRD", pc::Disk::Access::kWrite, handle).error, pc::dos::kOk);
   EXPECT_EQ(changes, 3) << "failed calls change nothing";
+}
+
+TEST(SavingDisk, ADocumentIsSavedReplacedAndDeletedThroughIt) {
+  // The page's directory is a real one under the saving disk: the document save's whole
+  // sequence (temporary file, flush, rename over the old file) must reach it.
+  testing::ScratchDir dir;
+  DirectoryDisk directory(dir.Path());
+  int changes = 0;
+  SavingDisk disk(directory, [&] { ++changes; });
+  const auto name = documents::FileNameFor("REX", documents::FormKind::kHealthRecord);
+  for (const std::string text : {"\"REX\"\r\n", "\"REX\"\r\n\"1.1.2026\"\r\n"}) {
+    SCOPED_TRACE(text);
+    const int before = changes;
+    const auto saved = documents::SaveDocument(disk, name, text);
+    ASSERT_TRUE(saved.Ok()) << saved.Error();
+    EXPECT_EQ(documents::ReadDocument(disk, name).value_or(std::vector<std::uint8_t>{}),
+              std::vector<std::uint8_t>(text.begin(), text.end()));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/" + documents::TemporaryName(name)));
+    EXPECT_GE(changes, before + 2) << "the page hears of the written file and of the rename";
+  }
+  const int before = changes;
+  ASSERT_TRUE(documents::DeleteDocument(disk, name).Ok());
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/REX.HEA"));
+  EXPECT_EQ(changes, before + 1);
 }
 
 TEST(DownloadPrinter, EachPrintoutBecomesATextFileNamedAfterItsDocument) {

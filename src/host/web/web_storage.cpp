@@ -25,6 +25,12 @@ pc::Disk::Result SavingDisk::Close(int handle) {
   return result;
 }
 
+pc::Disk::Result SavingDisk::Rename(std::string_view from, std::string_view to) {
+  const Result result = disk_->Rename(from, to);
+  if (result.error == pc::dos::kOk) changed_();
+  return result;
+}
+
 pc::Disk::Result SavingDisk::Delete(std::string_view name) {
   const Result result = disk_->Delete(name);
   if (result.error == pc::dos::kOk) changed_();

@@ -13,8 +13,10 @@
 namespace veldo::host {
 
 // The program's directory in the browser, kept in the browser's storage. It forwards every call
-// to the disk it wraps and tells the page when the directory has changed, so the page can save
-// it: after a file created or opened for writing is closed, and after a file is deleted.
+// to the disk it wraps (every one: a call left to the base class would answer for the disk and
+// refuse, as a missing rename once made every save fail) and tells the page when the directory
+// has changed, so the page can save it: after a file created or opened for writing is closed,
+// after a file is renamed, and after a file is deleted.
 class SavingDisk final : public pc::Disk {
  public:
   SavingDisk(pc::Disk& disk, std::function<void()> changed)
@@ -34,6 +36,9 @@ class SavingDisk final : public pc::Disk {
   Result Close(int handle) override;
   Result Delete(std::string_view name) override;
   Result FindFirst(std::string_view name) override { return disk_->FindFirst(name); }
+  Result Flush(int handle) override { return disk_->Flush(handle); }
+  Result Rename(std::string_view from, std::string_view to) override;
+  std::string LastOpenFailure() const override { return disk_->LastOpenFailure(); }
 
  private:
   pc::Disk* disk_;
