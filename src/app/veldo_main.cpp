@@ -14,8 +14,8 @@
 #include "app/setup.h"
 #include "app/setup_step.h"
 #include "app/window_module.h"
-#include "host/common/directory_disk.h"
-#include "host/common/print_spooler.h"
+#include "host/disk/directory_disk.h"
+#include "host/print/print_spooler.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_probe.h"
 

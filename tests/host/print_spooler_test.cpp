@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/print_spooler.h"
+#include "host/print/print_spooler.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/common/pdf_printout.h"
-#include "host/common/printout.h"
+#include "host/print/pdf_printout.h"
+#include "host/print/printout.h"
 #include "support/harness.h"
 
 extern char** environ;

@@ -16,9 +16,9 @@
 #include <thread>
 #include <utility>
 
-#include "host/common/frame.h"
-#include "host/common/idle_wait.h"
-#include "host/common/screen_state.h"
+#include "host/picture/frame.h"
+#include "host/core/idle_wait.h"
+#include "host/picture/screen_state.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/x11_window.h"
 #include "pc/geometry.h"

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/frame.h"
-#include "host/common/idle_wait.h"
+#include "host/picture/frame.h"
+#include "host/core/idle_wait.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_description.h"

@@ -23,10 +23,10 @@ function(veldo_web_page)
   add_executable(veldo_web
     ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp
     ${web}/browser_page.cpp ${web}/web_host.cpp ${web}/web_input.cpp ${web}/web_storage.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/cp437.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/frame.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/directory_disk.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/screen_state.cpp)
+    ${PROJECT_SOURCE_DIR}/src/pc/cp437.cpp
+    ${PROJECT_SOURCE_DIR}/src/host/picture/frame.cpp
+    ${PROJECT_SOURCE_DIR}/src/host/disk/directory_disk.cpp
+    ${PROJECT_SOURCE_DIR}/src/host/picture/screen_state.cpp)
   target_link_libraries(veldo_web PRIVATE veldo_core)
   set_target_properties(veldo_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 

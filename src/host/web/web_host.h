@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/common/frame.h"
-#include "host/common/screen_state.h"
+#include "host/picture/frame.h"
+#include "host/picture/screen_state.h"
 #include "host/web/web_input.h"
 #include "pc/host.h"
 #include "pc/machine.h"

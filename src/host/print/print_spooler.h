@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/pdf_printout.h"
-#include "host/common/printout.h"
+#include "host/print/pdf_printout.h"
+#include "host/print/printout.h"
 #include "pc/devices.h"
 
 namespace veldo::host {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/print_spooler.h"
+#include "host/print/print_spooler.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/pdf_module.h"
-#include "host/common/pdf_printout.h"
-#include "host/common/program_module.h"
+#include "host/print/pdf_module.h"
+#include "host/print/pdf_printout.h"
+#include "host/print/program_module.h"
 
 namespace veldo::host {
 

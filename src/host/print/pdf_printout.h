@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/printout.h"
+#include "host/print/printout.h"
 #include "pc/result.h"
 
 namespace veldo::host {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 #include "pc/rom_font.h"
 
-namespace veldo::host {
+namespace veldo::pc {
 namespace {
 
 std::string_view AsChars(std::u8string_view s) {
@@ -249,4 +249,4 @@ TEST(RomFont, Glyphs8x14) {
 }
 
 }  // namespace
-}  // namespace veldo::host
+}  // namespace veldo::pc
