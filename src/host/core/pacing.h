@@ -3,11 +3,12 @@
 // retrace clock's time kept in total though the program waits in tiny steps, and (idle_wait.h)
 // when a quiet poll may wait for input.
 //
-// Nothing here reads a clock: each host passes its own time in nanoseconds, so the same rules
-// run against a real clock, the browser's and a test's.
+// Nothing here reads a clock: each host passes its own time in nanoseconds (SteadyNanoseconds
+// for the real ones), so the same rules run against a real clock, the browser's and a test's.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -15,6 +16,13 @@
 #include "pc/machine.h"
 
 namespace veldo::host {
+
+// The steady clock of the machine the program runs on, in nanoseconds.
+inline std::int64_t SteadyNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 class Pacing {
  public:
@@ -26,6 +34,10 @@ class Pacing {
   // How far the retrace clock may run behind after an overlong sleep or present; the following
   // waits are shortened to catch up, but never by more than one frame.
   static constexpr std::int64_t kMaxRetraceCreditNs = kPresentIntervalNs;
+  // How long a quiet poll waits for input while the program paces an animation with retraces
+  // or leaves input untaken (IdleWait's bounded wait): its pacing, not input, decides when it
+  // goes on. Also the longest single sleep of a retrace wait in the window.
+  static constexpr int kBoundedWaitMs = 10;
 
   // Whether a changed screen may be presented at `now`, and that it was.
   bool PresentDue(std::int64_t now) const { return now - last_present_ >= kPresentIntervalNs; }

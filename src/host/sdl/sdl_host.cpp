@@ -17,7 +17,7 @@
 #include <utility>
 
 #include "host/picture/frame.h"
-#include "host/core/idle_wait.h"
+#include "host/core/pacing.h"
 #include "host/picture/screen_state.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/x11_window.h"
@@ -33,17 +33,6 @@ constexpr int kInitialWidth = 960;
 constexpr int kInitialHeight = 720;
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
-// How long a poll waits for an event while the program paces an animation with retraces, and
-// the longest sleep of a retrace wait.
-constexpr int kIdleWaitMs = 10;
-// Presents are spaced at least this far apart, so a program that draws in many small steps
-// costs one upload per display refresh, not one per step.
-constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'000);
-// One retrace count: one scan line.
-constexpr std::int64_t kRetraceNs = 63'500;
-// How far the retrace clock may run behind after an overlong sleep or present; the following
-// waits are shortened to catch up, but never by more than one frame.
-constexpr std::int64_t kMaxRetraceCreditNs = 16'000'000;
 
 [[maybe_unused]] bool EnvSet(const char* name) {
   const char* value = std::getenv(name);
@@ -119,13 +108,9 @@ struct SdlHost::State {
   Frame frame;
   std::optional<ScreenKey> uploaded;  // what the texture holds; empty when it must be redrawn
   bool repaint = false;               // the window needs presenting even if the screen is unchanged
-  Clock::time_point last_present{};
   bool closed = false;  // the window was closed: every later poll powers off
 
-  std::int64_t retrace_debt_ns = 0;
-  // The program paced itself with retraces since the last poll: it is animating.
-  bool paced = false;
-  IdleWait idle;
+  Pacing pacing;
 
   bool Started() const { return window != nullptr; }
 
@@ -141,7 +126,7 @@ struct SdlHost::State {
   }
   bool Dirty(const pc::Machine& machine) const { return repaint || ScreenChanged(machine); }
   bool PresentDue(const pc::Machine& machine) const {
-    return Dirty(machine) && Clock::now() - last_present >= kPresentInterval;
+    return Dirty(machine) && pacing.PresentDue(SteadyNanoseconds());
   }
 
   // The draw rectangle in renderer coordinates (output pixels, which differ from window points
@@ -187,7 +172,7 @@ struct SdlHost::State {
     }
     SDL_RenderPresent(renderer);
     repaint = false;
-    last_present = Clock::now();
+    pacing.Presented(SteadyNanoseconds());
   }
 
   void ToggleFullScreen() {
@@ -432,18 +417,20 @@ void SdlHost::Poll(pc::Machine& machine) {
   State& s = *state_;
   if (s.closed) throw pc::PowerOff{0};
   if (!s.Started()) return;
-  const bool took = s.idle.ProgramTook(machine);
+  IdleWait& idle = s.pacing.Idle();
+  const bool took = idle.ProgramTook(machine);
   const bool had_events = s.Drain(machine);
   s.ThrowIfGone();
-  const bool paced = std::exchange(s.paced, false);
+  const bool paced = s.pacing.TakePaced();
   if (s.PresentDue(machine)) {
     s.Present(machine);
-    s.idle.Ended(machine, had_events);
+    idle.Ended(machine, had_events);
     return;
   }
-  const int wait = had_events ? IdleWait::kNone : s.idle.Wait(machine, took, paced, kIdleWaitMs);
+  const int wait =
+      had_events ? IdleWait::kNone : idle.Wait(machine, took, paced, Pacing::kBoundedWaitMs);
   if (wait == IdleWait::kNone) {
-    s.idle.Ended(machine, had_events);
+    idle.Ended(machine, had_events);
     return;
   }
   // Nothing to do now: sleep until an event arrives. A present still due bounds the sleep, as
@@ -451,10 +438,9 @@ void SdlHost::Poll(pc::Machine& machine) {
   SDL_Event event;
   bool got = false;
   if (s.Dirty(machine)) {
-    const auto due = s.last_present + kPresentInterval - Clock::now();
+    const auto due = std::chrono::nanoseconds(s.pacing.UntilPresent(SteadyNanoseconds()));
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
-    const int bound =
-        wait < 0 ? static_cast<int>(kPresentInterval / std::chrono::milliseconds(1)) : wait;
+    const int bound = wait < 0 ? static_cast<int>(Pacing::kPresentIntervalNs / 1'000'000) : wait;
     got =
         SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<std::int64_t>(ms, 1, bound))) != 0;
   } else if (wait > 0) {
@@ -468,26 +454,22 @@ void SdlHost::Poll(pc::Machine& machine) {
   }
   s.ThrowIfGone();
   if (s.PresentDue(machine)) s.Present(machine);
-  s.idle.Ended(machine, got);
+  idle.Ended(machine, got);
 }
 
 void SdlHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
   State& s = *state_;
-  const Clock::time_point start = Clock::now();
-  s.paced = true;
+  const std::int64_t start = SteadyNanoseconds();
   if (s.Started() && s.PresentDue(machine)) s.Present(machine);
-  s.retrace_debt_ns += static_cast<std::int64_t>(count) * kRetraceNs;
-  // Sub-millisecond waits add up until they are worth a sleep.
-  if (s.retrace_debt_ns < 1'000'000) return;
-  const Clock::time_point end = start + std::chrono::nanoseconds(s.retrace_debt_ns);
+  const std::int64_t wait = s.pacing.RetraceWait(count, start, SteadyNanoseconds());
+  const Clock::time_point end = Clock::now() + std::chrono::nanoseconds(wait);
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     // Long waits keep the window responsive; the events stay queued for the next poll.
     if (s.Started()) SDL_PumpEvents();
     std::this_thread::sleep_for(
-        std::min<Clock::duration>(end - now, std::chrono::milliseconds(kIdleWaitMs)));
+        std::min<Clock::duration>(end - now, std::chrono::milliseconds(Pacing::kBoundedWaitMs)));
   }
-  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-  s.retrace_debt_ns = std::max(s.retrace_debt_ns - elapsed.count(), -kMaxRetraceCreditNs);
+  s.pacing.RetracesWaited(SteadyNanoseconds() - start);
 }
 
 bool GraphicalDisplayPresent() {
