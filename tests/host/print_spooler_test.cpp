@@ -222,6 +222,7 @@ SpoolerSettings Settings(const ScratchDir& dir, std::string program_path = "") {
   SpoolerSettings settings;
   settings.directory = dir.Path();
   settings.program_path = std::move(program_path);
+  settings.pdf = WritePrintoutPdf;
   return settings;
 }
 
