@@ -194,7 +194,24 @@ std::chrono::milliseconds InputDecoder::TimeUntilFlush(Clock::time_point now) co
 void InputDecoder::Process(Clock::time_point now, bool timed_out, std::vector<InputEvent>& out) {
   const std::string_view all(pending_);
   std::size_t pos = 0;
+  // Bytes after a pause as long as the delay belong to a new key, not to a sequence cut off.
+  if (skip_ != Skip::kNone && now - skip_since_ >= escape_delay_) skip_ = Skip::kNone;
   while (pos < all.size()) {
+    if (skip_ != Skip::kNone) {
+      const auto b = static_cast<unsigned char>(all[pos]);
+      if (skip_ == Skip::kParameters && b >= 0x30 && b <= 0x3F) {
+        ++pos;
+        continue;
+      }
+      if (b >= 0x20 && b <= 0x2F) {
+        skip_ = Skip::kIntermediates;
+        ++pos;
+        continue;
+      }
+      skip_ = Skip::kNone;
+      if (b >= 0x40 && b <= 0x7E) ++pos;  // its final byte
+      continue;
+    }
     const std::string_view rest = all.substr(pos);
     const Token t = Next(rest);
     if (t.kind == Token::Kind::kIncomplete) {
@@ -204,10 +221,16 @@ void InputDecoder::Process(Clock::time_point now, bool timed_out, std::vector<In
       break;
     }
     if (t.kind == Token::Kind::kEvent) out.push_back(t.event);
+    if (t.kind == Token::Kind::kDropLong) {
+      const auto last = static_cast<unsigned char>(rest[t.length - 1]);
+      skip_ = last <= 0x2F ? Skip::kIntermediates : Skip::kParameters;
+      skip_since_ = now;
+    }
     pos += t.length;
   }
   pending_.erase(0, pos);
   if (pos > 0 && !pending_.empty()) pending_since_ = now;
+  if (skip_ != Skip::kNone) skip_since_ = now;
 }
 
 InputDecoder::Token InputDecoder::Next(std::string_view bytes) const {
@@ -272,7 +295,12 @@ InputDecoder::Token InputDecoder::NextEscape(std::string_view bytes) const {
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
-  if (i >= kMaxSequence) return {Kind::kDrop, i, {}};
+  if (i >= kMaxSequence) {
+    // Noise, however it was cut into reads: dropped whole, with its final byte.
+    if (i == bytes.size()) return {Kind::kDropLong, i, {}};
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    return {Kind::kDrop, next >= 0x40 && next <= 0x7E ? i + 1 : i, {}};
+  }
   if (i == bytes.size()) return {Kind::kIncomplete, 0, {}};
   const char final_byte = bytes[i];
   if (final_byte < 0x40 || final_byte > 0x7E) {

@@ -94,7 +94,9 @@ class InputDecoder {
   };
   // What the bytes at the start of a view are.
   struct Token {
-    enum class Kind { kEvent, kDrop, kIncomplete };
+    // kDropLong: the start of a control sequence too long to be one; the rest of it is dropped
+    // too, as it arrives.
+    enum class Kind { kEvent, kDrop, kIncomplete, kDropLong };
     Kind kind = Kind::kDrop;
     std::size_t length = 0;
     InputEvent event;
@@ -109,6 +111,11 @@ class InputDecoder {
   std::chrono::milliseconds escape_delay_ = kDefaultEscapeDelay;
   std::string pending_;
   Clock::time_point pending_since_{};
+  // Where the rest of an overlong control sequence is being dropped: in its parameter bytes,
+  // in its intermediate bytes, or not at all.
+  enum class Skip { kNone, kParameters, kIntermediates };
+  Skip skip_ = Skip::kNone;
+  Clock::time_point skip_since_{};
 };
 
 // The ESC delay a terminal's user asks for in ESCDELAY (milliseconds, as curses programs read
