@@ -144,9 +144,13 @@ namespace {
 constexpr std::array<std::uint64_t, 256> kSpread = [] {
   std::array<std::uint64_t, 256> table{};
   for (int b = 0; b < 256; ++b) {
-    std::array<std::uint8_t, 8> pixels{};
-    for (int i = 0; i < 8; ++i) pixels[static_cast<std::size_t>(i)] = (b >> (7 - i)) & 1;
-    table[static_cast<std::size_t>(b)] = std::bit_cast<std::uint64_t>(pixels);
+    std::uint64_t pixels = 0;
+    for (int i = 0; i < 8; ++i) {
+      // Pixel i goes to the i-th byte in memory, whichever end of the word that is.
+      const int byte = std::endian::native == std::endian::little ? i : 7 - i;
+      pixels |= static_cast<std::uint64_t>((b >> (7 - i)) & 1) << (8 * byte);
+    }
+    table[static_cast<std::size_t>(b)] = pixels;
   }
   return table;
 }();
