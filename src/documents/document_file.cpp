@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "services/field_reader.h"
+
 namespace veldo::documents {
 
 namespace {
@@ -124,47 +126,11 @@ std::string FormFileBytes(FormKind kind, std::string_view dog_name,
   return out;
 }
 
-void RecordReader::SkipLineEnd() {
-  if (AtEnd()) return;
-  if (bytes_[pos_] == ',') {
-    ++pos_;
-    return;
-  }
-  if (bytes_[pos_] == '\r') ++pos_;
-  if (!AtEnd() && bytes_[pos_] == '\n') ++pos_;
-}
-
-std::optional<std::string> RecordReader::Next() {
-  while (!AtEnd() && bytes_[pos_] == ' ') ++pos_;
-  if (AtEnd()) return std::nullopt;
-  auto line_end = [&](std::uint8_t c) { return c == '\r' || c == '\n'; };
-  std::string value;
-  if (bytes_[pos_] == '"') {
-    ++pos_;
-    while (!AtEnd() && bytes_[pos_] != '"') value += static_cast<char>(bytes_[pos_++]);
-    if (!AtEnd()) ++pos_;  // the closing quote
-    // The rest of the record is passed over. Text after the closing quote means the field held a
-    // quote itself; its line is then passed over to the line end, so a comma later in that text
-    // does not shift the records after it.
-    bool stray = false;
-    while (!AtEnd() && !line_end(bytes_[pos_]) && (stray || bytes_[pos_] != ',')) {
-      if (bytes_[pos_] != ' ') stray = true;
-      ++pos_;
-    }
-  } else {
-    while (!AtEnd() && bytes_[pos_] != ',' && !line_end(bytes_[pos_])) {
-      value += static_cast<char>(bytes_[pos_++]);
-    }
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-  }
-  SkipLineEnd();
-  return value;
-}
-
 LoadedForm ParseFormFile(FormKind kind, std::span<const std::uint8_t> bytes) {
   LoadedForm form;
   form.line_text.assign(static_cast<std::size_t>(LastLine(kind)) + 1, std::string());
-  RecordReader reader(bytes.first(std::min(bytes.size(), kMaxDocumentBytes)));
+  services::FieldReader reader(bytes.first(std::min(bytes.size(), kMaxDocumentBytes)),
+                              services::kDocumentRecords);
   auto into = [&](int line) {
     if (auto r = reader.Next()) form.line_text[static_cast<std::size_t>(line)] = std::move(*r);
   };

@@ -38,24 +38,8 @@ std::string FormFileBytes(FormKind kind, std::string_view dog_name,
                           const std::vector<FormLine>& lines,
                           const std::vector<std::string>& line_text);
 
-// Reads the records of a document file one after the other. Leading blanks are skipped; a quoted
-// record is the text up to the next quote, and the rest of its line is passed over up to a comma
-// or the line end; an unquoted record runs to the next comma or line end, trailing blanks
-// removed. Byte 26 ends the data. Past the end every record is empty.
-class RecordReader {
- public:
-  explicit RecordReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  // The next record, or nothing at the end of the data.
-  std::optional<std::string> Next();
-
- private:
-  bool AtEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == 26; }
-  void SkipLineEnd();
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
-};
-
-// What a file gives back: the stored name (none when the kind stores none or the file ends before
+// What a file gives back, its records read in the document files' dialect of the item reader
+// (services/field_reader.h): the stored name (none when the kind stores none or the file ends before
 // it) and the line texts by line number, as long as the file has them (missing lines empty).
 struct LoadedForm {
   std::optional<std::string> dog_name;

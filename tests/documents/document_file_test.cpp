@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "services/field_reader.h"
 #include "support/faulty_disk.h"
 #include "support/stubs.h"
 
@@ -123,7 +124,7 @@ TEST(DocumentFileBytes, NewFormsGiveTheRecordsAndSizesOfTheFormat) {
   }
 }
 
-TEST(RecordReader, ReadsQuotedAndUnquotedRecordsAsTheProgramWritesAndOthersDo) {
+TEST(DocumentRecords, ReadsQuotedAndUnquotedRecordsAsTheProgramWritesAndOthersDo) {
   struct Case {
     std::string bytes;
     std::vector<std::string> records;
@@ -144,14 +145,16 @@ TEST(RecordReader, ReadsQuotedAndUnquotedRecordsAsTheProgramWritesAndOthersDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    RecordReader reader({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+    services::FieldReader reader(
+        {reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()},
+        services::kDocumentRecords);
     std::vector<std::string> got;
     while (auto r = reader.Next()) got.push_back(*r);
     EXPECT_EQ(got, c.records);
   }
 }
 
-TEST(RecordReader, FormFilesLoadBackExactlyAndShortFilesLeaveLinesEmpty) {
+TEST(DocumentRecords, FormFilesLoadBackExactlyAndShortFilesLeaveLinesEmpty) {
   for (FormKind kind :
        {FormKind::kHealthRecord, FormKind::kBirthCertificate, FormKind::kGuardianData}) {
     SCOPED_TRACE(Number(kind));
