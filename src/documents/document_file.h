@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "documents/forms.h"
-#include "pc/devices.h"
 #include "pc/result.h"
+#include "services/file_services.h"
 
 namespace veldo::documents {
 
@@ -53,12 +53,14 @@ inline constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 // Saves the bytes under the name without ever destroying the previous file: they go to a
 // temporary file in the same directory, which is flushed to the disk and then renamed over the
 // old one. On failure the old file is as it was and the message says what went wrong.
-pc::Result<> SaveDocument(pc::Disk& disk, const DocumentFileName& name, std::string_view bytes);
+pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
+                          std::string_view bytes);
 // The temporary file a save writes first.
 std::string TemporaryName(const DocumentFileName& name);
-// Reads a document file (at most kMaxDocumentBytes); nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadDocument(pc::Disk& disk, const DocumentFileName& name);
+// Reads a document file (at most kMaxDocumentBytes).
+pc::Result<std::vector<std::uint8_t>> ReadDocument(services::FileServices& files,
+                                                   const DocumentFileName& name);
 // Deletes the file; a file that is not there counts as deleted.
-pc::Result<> DeleteDocument(pc::Disk& disk, const DocumentFileName& name);
+pc::Result<> DeleteDocument(services::FileServices& files, const DocumentFileName& name);
 
 }  // namespace veldo::documents
