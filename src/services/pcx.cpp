@@ -206,18 +206,27 @@ class Decoder {
   std::uint8_t left_edge_ = 0xFF, right_edge_ = 0xFF;
 };
 
+pc::Failure NotAPicture(std::string_view name) {
+  return pc::Fail(std::string(name) + " is not a picture file");
+}
+
+pc::Failure Unreadable(std::string_view name) {
+  return pc::Fail(std::string(name) + " cannot be read");
+}
+
 }  // namespace
 
-int ReadPcxHeader(services::FileServices& files, std::string_view name, PcxHeader& header) {
+pc::Result<PcxHeader> ReadPcxHeader(services::FileServices& files, std::string_view name) {
   int handle = 0;
-  if (files.OpenFile(name, services::FileServices::kRead, 2, handle) != 0) return pcx::kUnreadable;
+  if (files.OpenFile(name, services::FileServices::kRead, 2, handle) != 0) return Unreadable(name);
   std::string bytes(pcx::kHeaderBytes, ' ');
   int got = 0;
   const int read = files.ReadIntoString(handle, bytes, got);
   files.CloseFile(handle);
-  if (read != 0) return pcx::kUnreadable;
+  if (read != 0) return Unreadable(name);
   const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (b[0] != pcx::kManufacturer) return pcx::kNotPcx;
+  if (b[0] != pcx::kManufacturer) return NotAPicture(name);
+  PcxHeader header;
   header.x_min = Word16(b, 4);
   header.y_min = Word16(b, 6);
   header.x_max = Word16(b, 8);
@@ -225,16 +234,16 @@ int ReadPcxHeader(services::FileServices& files, std::string_view name, PcxHeade
   for (int i = 0; i < 16; ++i) {
     for (int c = 0; c < 3; ++c) header.palette[i][c] = b[16 + 3 * i + c];
   }
-  return pcx::kOk;
+  return header;
 }
 
-void ShowPcx(pc::Machine& machine, std::string_view name, int x, int y, int& status) {
+pc::Result<> ShowPcx(pc::Machine& machine, std::string_view name, int x, int y) {
   const pc::PlanarDisplay& d = machine.Display();
-  ShowPcx(machine, name, x, y, {0, 0, d.Width() - 1, d.Height() - 1}, status);
+  return ShowPcx(machine, name, x, y, {0, 0, d.Width() - 1, d.Height() - 1});
 }
 
-void ShowPcx(pc::Machine& machine, std::string_view name, int x, int y, const pc::PixelRect& clip,
-             int& status) {
+pc::Result<> ShowPcx(pc::Machine& machine, std::string_view name, int x, int y,
+                     const pc::PixelRect& clip) {
   pc::PlanarDisplay& display = machine.Display();
   const RegisterRestore restore(display);
   display.SetMapMask(1);
@@ -247,20 +256,20 @@ void ShowPcx(pc::Machine& machine, std::string_view name, int x, int y, const pc
   int handle = 0;
   if (disk_name.empty() ||
       machine.DiskDrive().Open(disk_name, pc::Disk::Access::kRead, handle).error != pc::dos::kOk) {
-    status = pcx::kUnreadable;
-    return;
+    return Unreadable(name);
   }
   // The part of the clip rectangle on the screen.
   const pc::PixelRect area{std::max(clip.x1, 0), std::max(clip.y1, 0),
                            std::min(clip.x2, display.Width() - 1),
                            std::min(clip.y2, display.Height() - 1)};
   Decoder decoder(machine, handle, x, y, area);
+  pc::Result<> shown = Unreadable(name);
   if (decoder.ReadHeader()) {
     const std::uint8_t* header = decoder.Header();
     if (header[0] != pcx::kManufacturer) {
-      status = pcx::kNotPcx;
+      shown = NotAPicture(name);
     } else {
-      status = pcx::kOk;
+      shown = pc::Result<>();
       const int bytes_per_line = header[66] | (header[67] << 8);
       if (bytes_per_line > 0 && area.x1 <= area.x2 && area.y1 <= area.y2) {
         decoder.Decode(header[65], bytes_per_line);
@@ -268,6 +277,7 @@ void ShowPcx(pc::Machine& machine, std::string_view name, int x, int y, const pc
     }
   }
   machine.DiskDrive().Close(handle);
+  return shown;
 }
 
 }  // namespace veldo::services
