@@ -13,23 +13,9 @@
 namespace veldo::documents {
 namespace {
 
-// A disk that gives one answer to every call.
-class AnsweringDisk final : public pc::Disk {
- public:
-  Result answer;
-  Result Open(std::string_view, Access, int&) override { return answer; }
-  Result Create(std::string_view, int&) override { return answer; }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return answer; }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return answer; }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return answer; }
-  Result Close(int) override { return answer; }
-  Result Delete(std::string_view) override { return answer; }
-  Result FindFirst(std::string_view) override { return answer; }
-};
-
 TEST(FileCheck, EveryCheckSetsTheStatus) {
   testing::IdleHost host;
-  AnsweringDisk disk;
+  testing::EmptyDisk disk;
   testing::NullPrinter printer;
   pc::Machine machine(host, disk, printer);
   screens::Kit kit(machine);
@@ -51,7 +37,7 @@ TEST(FileCheck, EveryCheckSetsTheStatus) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::to_string(s.answer.error) + "/" + std::to_string(s.answer.critical));
-    disk.answer = s.answer;
+    disk.Answer(s.answer);
     for (int i = 0; i < 80 * 25 * 2; i += 2) machine.ColourText().Write(i, ' ');
     documents.CheckDocumentFile(FormKind::kHealthRecord);
     EXPECT_EQ(documents.file_status, s.status);
