@@ -155,11 +155,16 @@ pc::Result<> FileServices::ReplaceFile(std::string_view name, std::string_view t
 pc::Result<std::vector<std::uint8_t>> FileServices::ReadFile(std::string_view name,
                                                              std::size_t limit) {
   int handle = -1;
-  if (OpenFile(name, kRead, 2, handle) != 0) return LastFailure();
+  if (OpenFile(name, kRead, 2, handle) != 0) {
+    if (error_ == pc::dos::kFileNotFound) return LastFailure();
+    // The disk may say more about an open than its error code does ("is a directory").
+    const std::string why = disk_.LastOpenFailure();
+    return pc::Fail("cannot be opened: " + (why.empty() ? LastFailure().message : why));
+  }
   std::vector<std::uint8_t> bytes(limit);
   int got = 0;
   const int read = ReadBlock(handle, bytes, got);
-  const pc::Failure failure = LastFailure();
+  const pc::Failure failure = pc::Fail("cannot be read: " + LastFailure().message);
   (void)CloseFile(handle);
   if (read != 0 && read != -1) return failure;
   bytes.resize(static_cast<std::size_t>(std::clamp(got, 0, static_cast<int>(bytes.size()))));
@@ -180,6 +185,7 @@ pc::Result<bool> FileServices::Exists(std::string_view name) {
 std::string DiskFailureReason(int error, int critical) {
   if (critical == 9) return "the disk is full";
   if (critical >= 1 && critical <= 3) return "the disk is not ready";
+  if (error == pc::dos::kFileNotFound) return "file not found";
   if (error == pc::dos::kAccessDenied) return "access denied";
   if (error == pc::dos::kReadFault) return "a disk error";
   if (error == pc::dos::kPathNotFound) return "not a usable file name";

@@ -12,8 +12,8 @@
 
 namespace veldo::services {
 
-// Thin layer over the disk, the one way to it for the loaders, the pictures and the document
-// files. Every call runs with the layer's own critical-error handler in place, so a drive error
+// Thin layer over the disk, the one way to it for SETUP.DAT, the loaders, the pictures and the
+// document files. Every call runs with the layer's own critical-error handler in place, so a drive error
 // comes back as a plain result code and never as a prompt: 0 success, otherwise the error code
 // (drive errors 1 to 3 of the handler as 21, "drive not ready"). These codes stay inside the
 // services: callers above them use the calls that hand back a pc::Result, whose failure is the
@@ -52,7 +52,8 @@ class FileServices {
   // On failure the old file is as it was and the temporary file is gone.
   pc::Result<> ReplaceFile(std::string_view name, std::string_view temporary,
                            std::span<const std::uint8_t> bytes);
-  // The file's first bytes, at most limit of them.
+  // The file's first bytes, at most limit of them. The failure says "file not found", or what
+  // could not be done and why ("cannot be opened: is a directory").
   pc::Result<std::vector<std::uint8_t>> ReadFile(std::string_view name, std::size_t limit);
   // Deletes the file; a file that is not there counts as removed.
   pc::Result<> RemoveFile(std::string_view name);
