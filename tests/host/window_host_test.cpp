@@ -63,12 +63,7 @@ class FakeWindow final : public WindowPlatform {
   }
 
   void Push(Kind kind, int x = 0, int y = 0, int button = 0) {
-    Event e;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    events.push_back(e);
+    events.push_back(Event{.kind = kind, .key = {}, .text = {}, .button = button, .x = x, .y = y});
   }
 };
 

@@ -64,6 +64,22 @@ class Pacing {
   // Whether the program paced itself with retraces since the last call: it is animating.
   bool TakePaced() { return std::exchange(paced_, false); }
 
+  // What a poll does once it has taken the input there was (had_events), `took` being what
+  // IdleWait::ProgramTook said at its start and `dirty` whether the screen shown is out of
+  // date: kPresentNow when a present is due; IdleWait::kNone when it goes straight back; else
+  // how many milliseconds it may wait for input (-1: as long as it takes), a present still due
+  // bounding the wait.
+  static constexpr int kPresentNow = -2;
+  int AfterInput(pc::Machine& machine, bool took, bool had_events, bool dirty, std::int64_t now) {
+    const bool paced = TakePaced();
+    if (dirty && PresentDue(now)) return kPresentNow;
+    const int wait = had_events ? IdleWait::kNone : idle_.Wait(machine, took, paced, kBoundedWaitMs);
+    if (wait == IdleWait::kNone || !dirty) return wait;
+    const std::int64_t due_ms = (UntilPresent(now) + 999'999) / 1'000'000;
+    const int bound = wait < 0 ? static_cast<int>(kPresentIntervalNs / 1'000'000) : wait;
+    return static_cast<int>(std::clamp<std::int64_t>(due_ms, 1, bound));
+  }
+
   IdleWait& Idle() { return idle_; }
 
  private:

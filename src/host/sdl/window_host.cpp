@@ -2,7 +2,6 @@
 #include "host/sdl/window_host.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
 namespace veldo::host {
@@ -155,26 +154,14 @@ void WindowHost::Poll(pc::Machine& machine) {
   const bool took = idle.ProgramTook(machine);
   const bool had_events = Drain(machine);
   ThrowIfGone();
-  const bool paced = pacing_.TakePaced();
-  if (PresentDue(machine)) {
-    Present(machine);
-    idle.Ended(machine, had_events);
-    return;
-  }
-  const int wait =
-      had_events ? IdleWait::kNone : idle.Wait(machine, took, paced, Pacing::kBoundedWaitMs);
-  if (wait == IdleWait::kNone) {
-    idle.Ended(machine, had_events);
-    return;
-  }
   // Nothing to do now: sleep until an event arrives. A present still due bounds the sleep, as
   // does an animation the program paces with retraces; an idle screen waits for the event.
-  int timeout = wait;
-  if (Dirty(machine)) {
-    const auto due = std::chrono::nanoseconds(pacing_.UntilPresent(platform_->NowNs()));
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
-    const int bound = wait < 0 ? static_cast<int>(Pacing::kPresentIntervalNs / 1'000'000) : wait;
-    timeout = static_cast<int>(std::clamp<std::int64_t>(ms, 1, bound));
+  const int timeout =
+      pacing_.AfterInput(machine, took, had_events, Dirty(machine), platform_->NowNs());
+  if (timeout == Pacing::kPresentNow) Present(machine);
+  if (timeout == Pacing::kPresentNow || timeout == IdleWait::kNone) {
+    idle.Ended(machine, had_events);
+    return;
   }
   WindowPlatform::Event event;
   const bool got = platform_->NextEvent(event, timeout);
@@ -191,7 +178,8 @@ void WindowHost::Poll(pc::Machine& machine) {
 void WindowHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
   const std::int64_t start = platform_->NowNs();
   if (platform_->Open() && PresentDue(machine)) Present(machine);
-  const std::int64_t end = platform_->NowNs() + pacing_.RetraceWait(count, start, platform_->NowNs());
+  const std::int64_t end =
+      platform_->NowNs() + pacing_.RetraceWait(count, start, platform_->NowNs());
   constexpr std::int64_t kLongestSleep = std::int64_t{Pacing::kBoundedWaitMs} * 1'000'000;
   for (std::int64_t now = platform_->NowNs(); now < end; now = platform_->NowNs()) {
     // Long waits keep the window responsive; the events stay queued for the next poll.

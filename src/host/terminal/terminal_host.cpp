@@ -509,10 +509,9 @@ void TerminalHost::Poll(pc::Machine& machine) {
   const bool took = idle.ProgramTook(machine);
   bool busy = s.ReadInput(machine, 0);
   busy = s.Present(machine) || busy;
-  const bool paced = s.pacing.TakePaced();
   // Nothing can change the screen now but input, a resize or a signal: wait for one of them.
-  // A pending ESC is decided when its delay runs out.
-  int wait = busy ? IdleWait::kNone : idle.Wait(machine, took, paced, Pacing::kBoundedWaitMs);
+  // A pending ESC is decided when its delay runs out. (The screen is sent as it changes.)
+  int wait = s.pacing.AfterInput(machine, took, busy, false, SteadyNanoseconds());
   if (wait != IdleWait::kNone && s.decoder.Pending()) {
     const auto left = s.decoder.TimeUntilFlush(InputDecoder::Clock::now()).count();
     const int due = static_cast<int>(std::clamp<long long>(left, 0, 60000));

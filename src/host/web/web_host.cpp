@@ -9,9 +9,6 @@ namespace veldo::host {
 namespace {
 
 constexpr double kNsPerMs = 1e6;
-// Waits shorter than this go to the browser's timer as this: its timers count whole
-// milliseconds.
-constexpr double kMinimumWaitMs = 1;
 
 }  // namespace
 
@@ -112,25 +109,15 @@ void WebHost::Poll(pc::Machine& machine) {
   IdleWait& idle = pacing_.Idle();
   const bool took = idle.ProgramTook(machine);
   const bool had_events = Drain(machine);
-  const bool paced = pacing_.TakePaced();
-  if (PresentDue(machine)) {
-    Present(machine);
-    idle.Ended(machine, had_events);
-    return;
-  }
-  const int wait =
-      had_events ? IdleWait::kNone : idle.Wait(machine, took, paced, Pacing::kBoundedWaitMs);
-  if (wait == IdleWait::kNone) {
-    idle.Ended(machine, had_events);
-    return;
-  }
   // Nothing to do now: wait for input. A present still due bounds the wait, as does an
   // animation the program paces with retraces; an idle screen waits up to kIdleWaitMs.
-  double wait_ms = wait < 0 ? kIdleWaitMs : wait;
-  if (Dirty(machine)) {
-    wait_ms = std::clamp(static_cast<double>(pacing_.UntilPresent(Now())) / kNsPerMs,
-                         kMinimumWaitMs, std::min(wait_ms, kPresentIntervalMs));
+  const int wait = pacing_.AfterInput(machine, took, had_events, Dirty(machine), Now());
+  if (wait == Pacing::kPresentNow) Present(machine);
+  if (wait == Pacing::kPresentNow || wait == IdleWait::kNone) {
+    idle.Ended(machine, had_events);
+    return;
   }
+  const double wait_ms = wait < 0 ? kIdleWaitMs : wait;
   platform_->Wait(wait_ms, true);
   const bool got = Drain(machine);
   if (PresentDue(machine)) Present(machine);
