@@ -55,7 +55,10 @@ class FakeWindow final : public WindowPlatform {
     px = wx * 2;
     py = wy * 2;
   }
-  void ToggleFullScreen() override { ++toggles; }
+  bool ToggleFullScreen() override {
+    ++toggles;
+    return true;
+  }
   std::int64_t NowNs() override { return now; }
   void SleepNs(std::int64_t ns) override {
     ++sleeps;

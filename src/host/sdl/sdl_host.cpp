@@ -145,12 +145,13 @@ class SdlPlatform final : public WindowPlatform {
     py = window_h > 0 ? static_cast<int>(static_cast<std::int64_t>(wy) * output_h / window_h) : wy;
   }
 
-  void ToggleFullScreen() override {
+  bool ToggleFullScreen() override {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     // Without a window manager nothing makes the window full screen, but the renderer would
     // draw for the whole display and show only the window's share of it: stay windowed.
-    if (!full && !x11::HasWindowManager(window)) return;
+    if (!full && !x11::HasWindowManager(window)) return false;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
   }
 
   std::int64_t NowNs() override { return SteadyNanoseconds(); }

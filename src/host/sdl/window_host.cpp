@@ -104,8 +104,7 @@ void WindowHost::Handle(pc::Machine& machine, const WindowPlatform::Event& event
       repaint_ = true;
       break;
     case Kind::kFullScreenToggle:
-      platform_->ToggleFullScreen();
-      repaint_ = true;
+      if (platform_->ToggleFullScreen()) repaint_ = true;
       break;
     case Kind::kKey:
       if (event.key.extended) {

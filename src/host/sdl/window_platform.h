@@ -58,7 +58,8 @@ class WindowPlatform {
   // scaling), and a window point in output pixels.
   virtual DrawRect Target() = 0;
   virtual void PointToPixel(int wx, int wy, int& px, int& py) = 0;
-  virtual void ToggleFullScreen() = 0;
+  // Switches between the window and full screen; false when it cannot (nothing changed).
+  virtual bool ToggleFullScreen() = 0;
   // A monotonic clock, and a sleep on it.
   virtual std::int64_t NowNs() = 0;
   virtual void SleepNs(std::int64_t ns) = 0;
