@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/launch.h"
+#include "app/logo_icon.h"
 #include "app/window_module.h"
 #include "host/sdl/sdl_host.h"
 
@@ -15,6 +16,8 @@ extern "C" __attribute__((visibility("default"))) int veldo_run_window(
     return 2;
   }
   host::SdlHost sdl(request->mouse);
+  constexpr int kIconSize = 64;
+  sdl.SetIcon(app::LogoIcon(kIconSize), kIconSize);
   return app::RunOn(sdl, *request->disk, *request->printer, *request->setup,
                     "cannot open a window: ");
 }

@@ -575,6 +575,7 @@ bool FormEditor::DeleteForm() {
   // The name is cut so that the prompt ends inside the screen's frame.
   const std::string first = " DELETE " + dog_name_.substr(0, 14) + " ";
   const std::string second = " ARE YOU SURE(Y/N)? ";
+  c_.machine.PcSpeaker().Beep();
   c_.HidePointer();
   Marker(false);
   c_.Print(first, row, 56, c_.Pick(kRed, kBlack), c_.Pick(kYellow, kGrey));

@@ -9,6 +9,7 @@
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
+#include "pc/speaker.h"
 #include "pc/text_memory.h"
 
 namespace veldo::pc {
@@ -52,6 +53,7 @@ class Machine {
   Keyboard& Keys() { return keyboard_; }
   MouseDriver& Mouse() { return mouse_; }
   const MouseDriver& Mouse() const { return mouse_; }
+  Speaker& PcSpeaker() { return speaker_; }
 
   // Reads one key without waiting (empty when none); polls the host first.
   std::string ReadKey() {
@@ -84,6 +86,7 @@ class Machine {
   TextCursor cursor_;
   Keyboard keyboard_;
   MouseDriver mouse_;
+  Speaker speaker_;
   std::uint64_t retraces_ = 0;
 };
 

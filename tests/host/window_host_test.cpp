@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <vector>
 
@@ -24,7 +25,7 @@ class FakeWindow final : public WindowPlatform {
  public:
   std::deque<Event> events;
   std::vector<int> timeouts;  // of the waits for an event
-  int uploads = 0, presents = 0, pumps = 0, sleeps = 0, toggles = 0;
+  int uploads = 0, presents = 0, pumps = 0, sleeps = 0, toggles = 0, beeps = 0;
   std::int64_t now = 1000 * kMs;
   bool gone = false;
 
@@ -59,6 +60,7 @@ class FakeWindow final : public WindowPlatform {
     ++toggles;
     return true;
   }
+  void Beep() override { ++beeps; }
   std::int64_t NowNs() override { return now; }
   void SleepNs(std::int64_t ns) override {
     ++sleeps;
@@ -122,6 +124,38 @@ TEST(WindowHost, KeysTextAndThePointerReachThePc) {
   EXPECT_THROW(f.machine.PollInput(), pc::PowerOff) << "stays off";
 }
 
+TEST(WindowHost, AStopSignalPowersOffWithItsStatus) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{0, 0}, {SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+  for (const auto& c : cases) {
+    WindowFixture f;
+    Event close;
+    close.kind = Kind::kClose;
+    close.signal = c.signal;
+    f.window.events.push_back(close);
+    for (int poll = 0; poll < 2; ++poll) {
+      try {
+        f.machine.PollInput();
+        ADD_FAILURE() << "signal " << c.signal << ": the program goes on";
+      } catch (const pc::PowerOff& off) {
+        EXPECT_EQ(off.status, c.status) << "signal " << c.signal << ", poll " << poll;
+      }
+    }
+  }
+}
+
+TEST(WindowHost, TheSpeakerBeepsOncePerBeepAtTheNextPoll) {
+  WindowFixture f;
+  f.machine.PcSpeaker().Beep();
+  EXPECT_EQ(f.window.beeps, 0) << "the machine only counts";
+  f.machine.PollInput();
+  EXPECT_EQ(f.window.beeps, 1);
+  f.machine.PollInput();
+  EXPECT_EQ(f.window.beeps, 1) << "a beep is played once";
+}
+
 TEST(WindowHost, WithTheMouseOffThePointerIsLeftAlone) {
   WindowFixture f(false);
   EXPECT_FALSE(f.machine.Mouse().Installed());
@@ -163,6 +197,18 @@ TEST(WindowHost, PresentsARefreshApartAndAnIdleScreenWaitsForTheNextEvent) {
   ASSERT_FALSE(f.window.timeouts.empty());
   EXPECT_EQ(f.window.timeouts.back(), -1);
 
+  // Drawn again as it was (a redraw under a hidden pointer): the same picture is not shown again.
+  const int shown = f.window.presents;
+  const int colour = f.machine.Display().Pixel(5, 5);
+  f.machine.Display().SetPixel(5, 5, (colour + 1) % 16);
+  f.machine.Display().SetPixel(5, 5, colour);
+  f.window.now += 100 * kMs;
+  f.machine.PollInput();
+  EXPECT_EQ(f.window.presents, shown);
+  f.window.Push(Kind::kRepaint);
+  f.machine.PollInput();
+  EXPECT_EQ(f.window.presents, shown + 1) << "a window to be drawn again is";
+
   // A picture lost in the window system is uploaded again though the screen did not change.
   const int uploads = f.window.uploads;
   f.window.Push(Kind::kPictureLost);
@@ -180,10 +226,18 @@ TEST(WindowHost, RetracesArePacedInTotalAndTheWindowStaysResponsive) {
   EXPECT_NEAR(static_cast<double>(elapsed), 1000.0 * 10 * pc::Machine::kScanLineNs, 1.0 * kMs);
   EXPECT_LT(f.window.sleeps, 1000) << "short waits add up";
   EXPECT_GT(f.window.pumps, 0);
-  // An animation paced with retraces: a quiet poll waits a bounded time, not for an event.
+  // A long wait (a scroll step of four frames) is one sleep, whatever its length.
+  const int sleeps = f.window.sleeps, pumps = f.window.pumps;
+  f.machine.WaitRetraces(4 * 263);
+  EXPECT_EQ(f.window.sleeps, sleeps + 1);
+  EXPECT_EQ(f.window.pumps, pumps + 1);
+  // The poll right after it goes straight back: the program keeps its own pace.
   f.window.timeouts.clear();
   f.machine.PollInput();
-  f.machine.WaitRetraces(100);
+  EXPECT_TRUE(f.window.timeouts.empty());
+  // An animation paced with retraces too short to sleep on: a quiet poll waits a bounded time,
+  // not for an event.
+  f.machine.WaitRetraces(5);
   f.machine.PollInput();
   ASSERT_FALSE(f.window.timeouts.empty());
   EXPECT_GT(f.window.timeouts.back(), 0);

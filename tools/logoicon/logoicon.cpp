@@ -1,72 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// logoicon: draws the program's logo, the letters V E L D O, with its own graphics services and
-// font into an EGA screen, and writes it as a square PNG icon for the desktop.
+// logoicon: writes the program's icon (the logo, drawn by the program's own graphics) as a
+// square PNG icon for the desktop.
 //
 //   logoicon --size N --out FILE
-#include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "host/picture/frame.h"
+#include "app/logo_icon.h"
 #include "host/picture/png_writer.h"
-#include "pc/colours.h"
-#include "pc/machine.h"
-#include "services/graphics.h"
-
-namespace {
-
-using namespace veldo;
-
-class NoHost final : public pc::Host {
- public:
-  void Poll(pc::Machine&) override {}
-  void WaitRetraces(pc::Machine&, std::uint32_t) override {}
-};
-
-class NoDisk final : public pc::Disk {
- public:
-  Result Open(std::string_view, Access, int&) override { return kNone; }
-  Result Create(std::string_view, int&) override { return kNone; }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return kNone; }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return kNone; }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return kNone; }
-  Result Close(int) override { return kNone; }
-  Result Delete(std::string_view) override { return kNone; }
-  Result FindFirst(std::string_view) override { return kNone; }
-
- private:
-  static constexpr Result kNone{pc::dos::kFileNotFound, 0};
-};
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  bool Send(std::uint8_t) override { return true; }
-};
-
-// The logo as the program's header draws it (the letters in white and light red inside a frame
-// of yellow stars on blue), but with the letters closer together so that the word fits a
-// square. The area drawn is 136 x 72 pixels from (0, 0).
-constexpr int kAreaWidth = 136;
-constexpr int kAreaHeight = 72;
-
-void DrawLogo(services::Graphics& graphics) {
-  using namespace pc::colour;
-  graphics.SetScreenMode(pc::ScreenMode::kEga640x350);
-  graphics.FillBox(0, 0, kAreaWidth, kAreaHeight, kBlue);
-  const std::string stars = "* * * * * * * * *";
-  graphics.DrawTextAtPixel(stars, 0, 2, kYellow, kBlue);
-  graphics.DrawTextAtPixel(stars, 0, 56, kYellow, kBlue);
-  static constexpr char kLetters[] = {'V', 'E', 'L', 'D', 'O'};
-  for (int i = 0; i < 5; ++i) graphics.DrawLogoLetter(6 + 26 * i, 50, kLetters[i]);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
+  using namespace veldo;
   int size = 128;
   std::string out;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -81,52 +26,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: logoicon --size N (16-1024) --out FILE\n";
     return 2;
   }
-  NoHost host;
-  NoDisk disk;
-  NoPrinter printer;
-  pc::Machine machine(host, disk, printer);
-  services::Graphics graphics(machine);
-  DrawLogo(graphics);
-  host::Frame frame;
-  host::RenderFrame(machine, frame, false);
-
-  // The EGA screen is shown at 4:3, so its pixels are 480/350 times as tall as they are wide:
-  // the area is stretched by that much upright, set in a square with a light cyan rim (the
-  // program's screen edge), and scaled to the size asked for, each icon pixel the mean of the
-  // area it covers.
-  const double aspect = 480.0 / 350.0;
-  const double area_w = kAreaWidth, area_h = kAreaHeight * aspect;
-  const double side = std::max(area_w, area_h) * 1.12;
-  const std::uint32_t rim = host::PaletteRgb(pc::StandardColour(pc::colour::kLightCyan));
-  const std::uint32_t blue = host::PaletteRgb(pc::StandardColour(pc::colour::kBlue));
-  auto source = [&](double sx, double sy) -> std::uint32_t {
-    const double inset = side * 0.04;
-    if (sx < inset || sy < inset || sx >= side - inset || sy >= side - inset) return rim;
-    const double ax = sx - (side - area_w) / 2, ay = (sy - (side - area_h) / 2) / aspect;
-    if (ax < 0 || ay < 0 || ax >= kAreaWidth || ay >= kAreaHeight) return blue;
-    return frame.pixels[static_cast<std::size_t>(static_cast<int>(ay) * frame.width +
-                                                 static_cast<int>(ax))];
-  };
-  std::vector<std::uint32_t> icon(static_cast<std::size_t>(size * size));
-  constexpr int kSamples = 4;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      unsigned r = 0, g = 0, b = 0;
-      for (int j = 0; j < kSamples; ++j) {
-        for (int i = 0; i < kSamples; ++i) {
-          const std::uint32_t p = source((x + (i + 0.5) / kSamples) * side / size,
-                                         (y + (j + 0.5) / kSamples) * side / size);
-          r += (p >> 16) & 0xFF;
-          g += (p >> 8) & 0xFF;
-          b += p & 0xFF;
-        }
-      }
-      constexpr unsigned n = kSamples * kSamples;
-      icon[static_cast<std::size_t>(y * size + x)] =
-          ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | ((b + n / 2) / n);
-    }
-  }
-  if (auto written = host::WritePng(out, size, size, icon); !written) {
+  if (auto written = host::WritePng(out, size, size, app::LogoIcon(size)); !written) {
     std::cerr << "logoicon: " << written.Error() << "\n";
     return 1;
   }

@@ -229,6 +229,11 @@ void HeadlessHost::Apply(pc::Machine& machine, const Step& step) {
 
 void HeadlessHost::Poll(pc::Machine& machine) {
   ++polls_;
+  // A script sees each beep as a line of its own.
+  if (const int beeps = machine.PcSpeaker().TakeBeeps(); beeps > 0) {
+    for (int i = 0; i < beeps; ++i) out_ << "beep\n";
+    out_.flush();
+  }
   if (pending_) {
     ++polls_on_step_;
     if (!Taken(machine)) {

@@ -7,14 +7,22 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "host/picture/frame.h"
 #include "host/core/pacing.h"
@@ -32,8 +40,94 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInitialWidth = 960;
 constexpr int kInitialHeight = 720;
-constexpr int kMinimumWidth = 320;
-constexpr int kMinimumHeight = 240;
+// The smallest window at 4:3 in which every pixel of every screen (640 x 350, 640 x 480, and
+// text mode's 640 x 400) still has an output pixel of its own.
+constexpr int kMinimumWidth = 640;
+constexpr int kMinimumHeight = 480;
+
+// Signals that ask the program to stop: it unwinds, closes the window and then ends by the same
+// signal, so that whatever started it (a shell, a service manager) sees how it ended.
+constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// Signal handlers reach only static storage: the signal that asked the program to stop, and the
+// pipe through which the handler wakes the thread that turns it into a window-system event (a
+// handler may not touch the event queue itself).
+struct WindowSignals {
+  volatile std::sig_atomic_t stop_signal = 0;
+  volatile std::sig_atomic_t wake_fd = -1;  // the write end of the pipe
+};
+WindowSignals window_signals;
+
+void OnStopSignal(int signo) {
+  window_signals.stop_signal = signo;
+  const int fd = window_signals.wake_fd;
+  if (fd < 0) return;
+  const int saved_errno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+  errno = saved_errno;
+}
+
+// Catches the stop signals while the window is open: each becomes a close event with the
+// signal's number, delivered by a thread that sleeps on the pipe (so it costs no wake-up until a
+// signal comes). A signal the program was started to ignore (nohup, a background job) stays
+// ignored, but for SIGTERM.
+class StopSignals {
+ public:
+  void Catch() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    read_fd_ = fds[0];
+    window_signals.stop_signal = 0;
+    window_signals.wake_fd = fds[1];
+    thread_ = std::thread([fd = read_fd_] {
+      char byte = 0;
+      for (;;) {
+        const ssize_t n = ::read(fd, &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || byte == 0) return;  // the host lets go
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+      }
+    });
+    for (const int signo : kStopSignals) {
+      struct sigaction old {};
+      ::sigaction(signo, nullptr, &old);
+      if (signo != SIGTERM && old.sa_handler == SIG_IGN) continue;
+      struct sigaction sa {};
+      sa.sa_handler = OnStopSignal;
+      sigemptyset(&sa.sa_mask);
+      ::sigaction(signo, &sa, &old);
+      old_actions_.emplace_back(signo, old);
+    }
+  }
+
+  void Release() {
+    for (auto it = old_actions_.rbegin(); it != old_actions_.rend(); ++it) {
+      ::sigaction(it->first, &it->second, nullptr);
+    }
+    old_actions_.clear();
+    const int write_end = window_signals.wake_fd;
+    window_signals.wake_fd = -1;
+    if (write_end >= 0) {
+      const char stop = 0;
+      [[maybe_unused]] const ssize_t n = ::write(write_end, &stop, 1);
+      ::close(write_end);
+    }
+    if (thread_.joinable()) thread_.join();
+    if (read_fd_ >= 0) ::close(read_fd_);
+    read_fd_ = -1;
+  }
+
+  // The signal that stopped the program; 0 when none did.
+  static int Caught() { return window_signals.stop_signal; }
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> old_actions_;
+  std::thread thread_;
+  int read_fd_ = -1;
+};
 
 [[maybe_unused]] bool EnvSet(const char* name) {
   const char* value = std::getenv(name);
@@ -42,11 +136,46 @@ constexpr int kMinimumHeight = 240;
 
 // Starts the video system. Its libraries keep a few allocations of their start-up for good
 // (the message bus connection), which a leak-checking build is told to ignore.
-bool InitVideo() {
+bool InitSubSystem(std::uint32_t flags) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler disabler;
 #endif
-  return SDL_Init(SDL_INIT_VIDEO) == 0;
+  return SDL_InitSubSystem(flags) == 0;
+}
+
+// Whether the renderer draws with OpenGL on a software rasteriser (Mesa's llvmpipe, softpipe,
+// swrast): it then costs more than SDL's own software renderer and keeps worker threads that
+// wake for every present.
+bool SoftwareOpenGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::string_view(info.name).substr(0, 6) != "opengl") {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get == nullptr) return false;
+  const unsigned char* name = get(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view renderer_name(reinterpret_cast<const char*>(name));
+  for (const std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (renderer_name.find(soft) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The speaker's tone: a square wave near the PC speaker's usual beep.
+constexpr int kBeepRate = 22050;
+constexpr int kBeepHz = 880;
+constexpr int kBeepMs = 150;
+std::vector<std::int16_t> BeepSamples() {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(kBeepRate * kBeepMs / 1000));
+  const int half_period = kBeepRate / (2 * kBeepHz);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = (static_cast<int>(i) / half_period) % 2 == 0 ? 6000 : -6000;
+  }
+  return samples;
 }
 
 // The displays the environment names, for a message.
@@ -74,22 +203,28 @@ class SdlPlatform final : public WindowPlatform {
  public:
   pc::Result<> Start();
   void Stop();
+  // The icon shown for the window from the next Start: size x size pixels, 0x00RRGGBB.
+  void SetIcon(std::vector<std::uint32_t> pixels, int size) {
+    icon = std::move(pixels);
+    icon_size = size;
+  }
 
   bool Open() const override { return window != nullptr; }
 
   bool NextEvent(Event& event, int timeout_ms) override {
-    SDL_Event e;
-    int got = 0;
-    if (timeout_ms == 0) {
-      got = SDL_PollEvent(&e);
-    } else if (timeout_ms < 0) {
-      got = SDL_WaitEvent(&e);
-    } else {
-      got = SDL_WaitEventTimeout(&e, timeout_ms);
+    // While a beep plays, a wait ends with it, so that the sound device is closed again (an
+    // open one keeps a thread busy feeding it).
+    if (audio != 0) {
+      const std::int64_t left_ms = (beep_end - NowNs() + 999'999) / 1'000'000;
+      if (left_ms <= 0) {
+        CloseAudio();
+      } else if (timeout_ms < 0 || timeout_ms > left_ms) {
+        if (Wait(event, static_cast<int>(left_ms))) return true;
+        CloseAudio();
+        if (timeout_ms > 0) timeout_ms = std::max(1, timeout_ms - static_cast<int>(left_ms));
+      }
     }
-    if (got == 0) return false;
-    event = Translate(e);
-    return true;
+    return Wait(event, timeout_ms);
   }
 
   void Pump() override { SDL_PumpEvents(); }
@@ -154,6 +289,15 @@ class SdlPlatform final : public WindowPlatform {
     return true;
   }
 
+  void Beep() override {
+    if (audio == 0 && !OpenAudio()) return;
+    const std::vector<std::int16_t> samples = BeepSamples();
+    SDL_ClearQueuedAudio(audio);
+    SDL_QueueAudio(audio, samples.data(), static_cast<std::uint32_t>(samples.size() * 2));
+    SDL_PauseAudioDevice(audio, 0);
+    beep_end = NowNs() + std::int64_t{kBeepMs + 50} * 1'000'000;
+  }
+
   std::int64_t NowNs() override { return SteadyNanoseconds(); }
   void SleepNs(std::int64_t ns) override {
     std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
@@ -164,6 +308,65 @@ class SdlPlatform final : public WindowPlatform {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = nullptr;
     texture_w = texture_h = 0;
+  }
+
+  bool Wait(Event& event, int timeout_ms) {
+    SDL_Event e;
+    int got = 0;
+    if (timeout_ms == 0) {
+      got = SDL_PollEvent(&e);
+    } else if (timeout_ms < 0) {
+      got = SDL_WaitEvent(&e);
+    } else {
+      got = SDL_WaitEventTimeout(&e, timeout_ms);
+    }
+    if (got == 0) return false;
+    event = Translate(e);
+    return true;
+  }
+
+  // Opens a sound device for a beep; where none opens (no sound system, no device), the beep
+  // stays silent and nothing is said.
+  bool OpenAudio() {
+    if (audio_failed) return false;
+    if (!InitSubSystem(SDL_INIT_AUDIO)) {
+      audio_failed = true;
+      return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = kBeepRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+      __lsan::ScopedDisabler disabler;
+#endif
+      audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (audio == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      audio_failed = true;
+      return false;
+    }
+    return true;
+  }
+
+  void CloseAudio() {
+    if (audio == 0) return;
+    SDL_CloseAudioDevice(audio);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio = 0;
+  }
+
+  // A window manager keeps the window at its minimum size; without one the window is made
+  // that large again when something shrank it below.
+  void KeepMinimumSize() {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w >= kMinimumWidth && h >= kMinimumHeight) return;
+    SDL_SetWindowSize(window, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
   }
 
   static int DriverButton(std::uint8_t sdl_button) {
@@ -178,6 +381,7 @@ class SdlPlatform final : public WindowPlatform {
     switch (e.type) {
       case SDL_QUIT:
         event.kind = Kind::kClose;
+        event.signal = StopSignals::Caught();
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -187,10 +391,13 @@ class SdlPlatform final : public WindowPlatform {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             event.kind = Kind::kFocusLost;
             break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_RESIZED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepMinimumSize();
+            event.kind = Kind::kRepaint;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
             event.kind = Kind::kRepaint;
@@ -250,6 +457,12 @@ class SdlPlatform final : public WindowPlatform {
   SDL_Texture* texture = nullptr;
   int texture_w = 0;
   int texture_h = 0;
+  std::vector<std::uint32_t> icon;
+  int icon_size = 0;
+  SDL_AudioDeviceID audio = 0;
+  bool audio_failed = false;
+  std::int64_t beep_end = 0;
+  StopSignals stop_signals;
 };
 
 pc::Result<> SdlPlatform::Start() {
@@ -277,7 +490,9 @@ pc::Result<> SdlPlatform::Start() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!InitVideo()) {
+  // The stop signals are the host's own (StopSignals), so that the program ends by them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!InitSubSystem(SDL_INIT_VIDEO)) {
     if (driver_chosen) return fail("cannot start the video system: " + SdlError());
     return fail("no graphical display can be reached (" + DisplayNames() + "): " + SdlError());
   }
@@ -301,13 +516,28 @@ pc::Result<> SdlPlatform::Start() {
                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) return fail("cannot open the window: " + SdlError());
   SDL_SetWindowMinimumSize(s.window, kMinimumWidth, kMinimumHeight);
+  if (!s.icon.empty()) {
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            s.icon.data(), s.icon_size, s.icon_size, 32, s.icon_size * 4, SDL_PIXELFORMAT_RGB888)) {
+      SDL_SetWindowIcon(s.window, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
   x11::GuardErrors(s.window);
   // The server's notice that another client destroyed the window comes as a window-system
   // event.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+  // OpenGL on a software rasteriser (a display without a graphics driver, Xvfb, a remote X
+  // server) draws the same picture as SDL's software renderer at a higher cost. A renderer the
+  // person names is kept.
+  if (s.renderer != nullptr && !EnvSet("SDL_RENDER_DRIVER") && SoftwareOpenGl(s.renderer)) {
+    SDL_DestroyRenderer(s.renderer);
+    s.renderer = nullptr;
+  }
   if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   if (s.renderer == nullptr) return fail("cannot draw into the window: " + SdlError());
+  s.stop_signals.Catch();
 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -316,6 +546,8 @@ pc::Result<> SdlPlatform::Start() {
 
 void SdlPlatform::Stop() {
   SdlPlatform& s = *this;
+  s.stop_signals.Release();
+  CloseAudio();
   if (x11::WindowGone()) {
     // Another client destroyed the window: shutting the video system down would only send
     // requests for it, and their errors would reach Xlib's handler, which ends the process with
@@ -366,6 +598,18 @@ pc::Result<> SdlHost::Start(pc::Machine& machine) {
 void SdlHost::Stop() {
   state_->platform.Stop();
   state_->host.Closed();
+}
+
+void SdlHost::SetIcon(std::vector<std::uint32_t> pixels, int size) {
+  state_->platform.SetIcon(std::move(pixels), size);
+}
+
+void SdlHost::EndByStopSignal() {
+  const int signo = StopSignals::Caught();
+  if (signo == 0 || state_->platform.Open()) return;
+  window_signals.stop_signal = 0;
+  std::signal(signo, SIG_DFL);
+  std::raise(signo);
 }
 
 void SdlHost::Poll(pc::Machine& machine) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/sdl/window_host.h"
 #include "pc/host.h"
@@ -29,6 +30,11 @@ class SdlHost final : public pc::Host {
   pc::Result<> Start(pc::Machine& machine);
   // Closes the window and shuts the video system down; does nothing when not started.
   void Stop();
+  // The window's icon from the next Start: size x size pixels, 0x00RRGGBB, row by row.
+  void SetIcon(std::vector<std::uint32_t> pixels, int size);
+  // When SIGINT, SIGTERM or SIGHUP stopped the program and the window is closed: ends the
+  // process by that signal.
+  void EndByStopSignal();
 
   // Takes pending input and presents the screen when it changed. When there is nothing to do it
   // waits for the next event, without a timeout unless a present is due or the program paces an

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace veldo::host {
 
@@ -53,13 +54,29 @@ bool WindowHost::PresentDue(const pc::Machine& machine) {
 }
 
 void WindowHost::Present(const pc::Machine& machine) {
+  bool changed = repaint_;
   if (ScreenChanged(machine)) {
     const ScreenKey key = CurrentScreenKey(machine);
+    // A screen drawn again with what it showed before (a redraw under a hidden pointer) makes
+    // the same picture: it is neither uploaded nor presented.
+    const bool had_picture = uploaded_.has_value();
+    const int width = frame_.width, height = frame_.height;
+    shown_.swap(frame_.pixels);
     RenderFrame(machine, frame_, true);
-    if (platform_->Upload(frame_)) uploaded_ = key;
+    const bool same = had_picture && frame_.width == width && frame_.height == height &&
+                      frame_.pixels == shown_;
+    if (same) {
+      uploaded_ = key;
+    } else if (platform_->Upload(frame_)) {
+      uploaded_ = key;
+      changed = true;
+    } else {
+      uploaded_.reset();  // shown_ is not what the window holds: compare with nothing
+    }
   }
-  platform_->Present();
   repaint_ = false;
+  if (!changed) return;
+  platform_->Present();
   pacing_.Presented(platform_->NowNs());
 }
 
@@ -78,20 +95,21 @@ pc::PixelPoint WindowHost::MovePointer(pc::Machine& machine, int wx, int wy) {
   return {pressed_x, pressed_y};
 }
 
-void WindowHost::Close() {
+void WindowHost::Close(int status) {
   closed_ = true;
-  throw pc::PowerOff{0};
+  close_status_ = status;
+  throw pc::PowerOff{status};
 }
 
 void WindowHost::ThrowIfGone() {
-  if (platform_->Gone()) Close();
+  if (platform_->Gone()) Close(0);
 }
 
 void WindowHost::Handle(pc::Machine& machine, const WindowPlatform::Event& event) {
   using Kind = WindowPlatform::Event::Kind;
   switch (event.kind) {
     case Kind::kClose:
-      Close();
+      Close(event.signal != 0 ? 128 + event.signal : 0);
     case Kind::kFocusLost:
       // A button let go while another window has the focus is never reported.
       machine.Mouse().HostReleaseAll();
@@ -147,16 +165,19 @@ bool WindowHost::Drain(pc::Machine& machine) {
 }
 
 void WindowHost::Poll(pc::Machine& machine) {
-  if (closed_) throw pc::PowerOff{0};
+  if (closed_) throw pc::PowerOff{close_status_};
   if (!platform_->Open()) return;
+  if (machine.PcSpeaker().TakeBeeps() > 0) platform_->Beep();
   IdleWait& idle = pacing_.Idle();
   const bool took = idle.ProgramTook(machine);
   const bool had_events = Drain(machine);
   ThrowIfGone();
   // Nothing to do now: sleep until an event arrives. A present still due bounds the sleep, as
-  // does an animation the program paces with retraces; an idle screen waits for the event.
-  const int timeout =
-      pacing_.AfterInput(machine, took, had_events, Dirty(machine), platform_->NowNs());
+  // does an animation the program paces with retraces; an idle screen waits for the event. A
+  // poll right after a retrace wait does not wait again: the program's own pace decides when it
+  // polls next, and a second sleep would only add a wake-up to every step.
+  int timeout = pacing_.AfterInput(machine, took, had_events, Dirty(machine), platform_->NowNs());
+  if (std::exchange(waited_, false) && timeout > 0) timeout = IdleWait::kNone;
   if (timeout == Pacing::kPresentNow) Present(machine);
   if (timeout == Pacing::kPresentNow || timeout == IdleWait::kNone) {
     idle.Ended(machine, had_events);
@@ -177,13 +198,13 @@ void WindowHost::Poll(pc::Machine& machine) {
 void WindowHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
   const std::int64_t start = platform_->NowNs();
   if (platform_->Open() && PresentDue(machine)) Present(machine);
-  const std::int64_t end =
-      platform_->NowNs() + pacing_.RetraceWait(count, start, platform_->NowNs());
-  constexpr std::int64_t kLongestSleep = std::int64_t{Pacing::kBoundedWaitMs} * 1'000'000;
-  for (std::int64_t now = platform_->NowNs(); now < end; now = platform_->NowNs()) {
-    // Long waits keep the window responsive; the events stay queued for the next poll.
+  const std::int64_t wait = pacing_.RetraceWait(count, start, platform_->NowNs());
+  if (wait > 0) {
+    // The window system handles its queue first (the events stay queued for the next poll);
+    // then the whole wait is one sleep.
     if (platform_->Open()) platform_->Pump();
-    platform_->SleepNs(std::min(end - now, kLongestSleep));
+    platform_->SleepNs(wait);
+    waited_ = true;
   }
   pacing_.RetracesWaited(platform_->NowNs() - start);
 }

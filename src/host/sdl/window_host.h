@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "host/core/pacing.h"
 #include "host/picture/frame.h"
@@ -30,9 +32,11 @@ class WindowHost final : public pc::Host {
 
   // Takes pending input and presents the screen when it changed. When there is nothing to do it
   // waits for the next event, without a timeout unless a present is due or the program paces an
-  // animation with retraces. Throws pc::PowerOff once the window has been closed.
+  // animation with retraces; right after a retrace wait it goes straight back, since the program
+  // keeps its own pace. Throws pc::PowerOff once the window has been closed (with status 128 +
+  // the signal when a signal asked the program to stop).
   void Poll(pc::Machine& machine) override;
-  // Presents the screen when it changed, then waits count scan lines.
+  // Presents the screen when it changed, then waits count scan lines in one sleep.
   void WaitRetraces(pc::Machine& machine, std::uint32_t count) override;
 
  private:
@@ -44,14 +48,17 @@ class WindowHost final : public pc::Host {
   void Handle(pc::Machine& machine, const WindowPlatform::Event& event);
   bool Drain(pc::Machine& machine);
   void ThrowIfGone();
-  [[noreturn]] void Close();
+  [[noreturn]] void Close(int status);
 
   WindowPlatform* platform_;
   bool mouse_;
   Frame frame_;
+  std::vector<std::uint32_t> shown_;  // the pixels of the picture before frame_'s
   std::optional<ScreenKey> uploaded_;  // what the platform holds; empty when it must be redrawn
   bool repaint_ = false;  // the window needs presenting even if the screen is unchanged
   bool closed_ = false;   // the window was closed: every later poll powers off
+  int close_status_ = 0;  // the status it powers off with
+  bool waited_ = false;   // the program waited on the retrace clock since the last poll
   Pacing pacing_;
 };
 

@@ -22,7 +22,7 @@ class WindowPlatform {
   struct Event {
     enum class Kind {
       kNone,
-      kClose,             // the person closed the window
+      kClose,             // the person closed the window, or a signal asked the program to stop
       kFocusLost,         // another window has the focus: a release now is never reported
       kRepaint,           // the window must be drawn again (shown, exposed, resized)
       kPictureLost,       // what was uploaded is gone: upload again, then draw
@@ -38,6 +38,7 @@ class WindowPlatform {
     std::string text;
     int button = 0;    // kPress, kRelease: 0 left, 1 right
     int x = 0, y = 0;  // kMotion, kPress, kRelease: the pointer in window points
+    int signal = 0;    // kClose: the signal that asked the program to stop; 0 for the person
   };
 
   virtual ~WindowPlatform() = default;
@@ -60,6 +61,8 @@ class WindowPlatform {
   virtual void PointToPixel(int wx, int wy, int& px, int& py) = 0;
   // Switches between the window and full screen; false when it cannot (nothing changed).
   virtual bool ToggleFullScreen() = 0;
+  // Sounds the speaker's beep: a short tone where sound can be played, nothing where not.
+  virtual void Beep() = 0;
   // A monotonic clock, and a sleep on it.
   virtual std::int64_t NowNs() = 0;
   virtual void SleepNs(std::int64_t ns) = 0;

@@ -505,6 +505,8 @@ void TerminalHost::Poll(pc::Machine& machine) {
   State& s = *state_;
   if (!s.started) return;
   s.HandleSignals();
+  // The speaker is the terminal's bell.
+  if (const int beeps = machine.PcSpeaker().TakeBeeps(); beeps > 0) s.Write(std::string(beeps, '\a'));
   IdleWait& idle = s.pacing.Idle();
   const bool took = idle.ProgramTook(machine);
   bool busy = s.ReadInput(machine, 0);
