@@ -3,8 +3,9 @@
 
 #include <array>
 
+#include "pc/geometry.h"
 #include "pc/glyphs.h"
-#include "pc/keys.h"
+#include "pc/key.h"
 #include "screens/wait.h"
 
 namespace veldo::advisor {
@@ -31,6 +32,11 @@ constexpr std::array<std::array<int, 2>, 17> kMarkerPlaces = {{
     {30, 19},
     {30, 20},
 }};
+
+// The question screen's buttons with a mouse in the graphics profiles: their outlines' anchors.
+constexpr pc::PixelPoint kOkButton{527, 272};
+constexpr pc::PixelPoint kMainButton{527, 296};
+constexpr pc::PixelPoint kClearButton{527, 248};
 
 constexpr std::array<std::string_view, 16> kIntroduction = {
     "The right dog for you is not simply the breed you like best, but the one",
@@ -73,7 +79,7 @@ void RunMatching(const breeds::BreedTable& t, const AnswerSet& answers, breeds::
 
 screens::Next Advisor::RunAdvisor() {
   screens::Context& c = context_;
-  menu_.page_number = 1;
+  results_.page = 1;
   menu_.RecreateItems(30);
   answers.Clear();
   c.screen = screens::ScreenId::kAdvisor;
@@ -116,14 +122,14 @@ void Advisor::RedrawQuestions() {
 
 void Advisor::ResumeQuestions() {
   screens::Context& c = context_;
-  menu_.page_number = 1;
+  results_.page = 1;
   if (c.mouse_present) {
     if (c.GraphicsProfile()) {
-      c.graphics.DrawButtonOutline(527, 272, 14, 0);
+      c.graphics.DrawButtonOutline(kOkButton.x, kOkButton.y, 14, 0);
       c.Print("OK", 20, 70, 15, 0);
-      c.graphics.DrawButtonOutline(527, 296, 14, 0);
+      c.graphics.DrawButtonOutline(kMainButton.x, kMainButton.y, 14, 0);
       c.PrintPixel("MAIN", 542, 290, 15, 0);
-      c.graphics.DrawButtonOutline(527, 248, 14, 0);
+      c.graphics.DrawButtonOutline(kClearButton.x, kClearButton.y, 14, 0);
       c.PrintPixel("CLEAR", 538, 242, 15, 0);
     } else {
       chrome_.DrawTextButton("  OK  ", 20, 68);
@@ -136,9 +142,7 @@ void Advisor::ResumeQuestions() {
     // text screen otherwise.
     c.mouse.LimitPointerPixel(0, 0, 639, c.GraphicsProfile() ? 349 : 199);
   } else {
-    menu_.hint_suffix = 1;
-    menu_.ShowKeyHint();
-    menu_.hint_suffix = 0;
+    menu_.ShowKeyHint("   END-> Display Choices");
     c.Print("ESC-> Cancel", 2, 4, c.Pick(7, 0), c.Pick(1, 7));
     c.Print("Del-> Clear Answers", 2, 59, c.Pick(7, 0), c.Pick(1, 7));
   }
@@ -266,60 +270,57 @@ int Advisor::ItemAtClick() {
 screens::Next Advisor::QuestionLoop() {
   screens::Context& c = context_;
   for (;;) {
-    const std::string key = c.machine.ReadKey();
-    if (c.mouse_present) {
-      const auto presses = c.mouse.ReadPresses();
-      if (presses.left != 0 || presses.right != 0) {
-        if (c.GraphicsProfile()) {
-          const auto p = c.mouse.PointerPixel();
-          if (p.x >= 528 && p.x <= 588) {
-            if (p.y >= 264 && p.y <= 280) return screens::Next::Enter(screens::ScreenId::kResults);
-            if (p.y >= 288 && p.y <= 304) return screens::Next::Enter(screens::ScreenId::kMainMenu);
-            if (p.y >= 240 && p.y <= 256) {
-              c.HidePointer();
-              RedrawQuestions();
-              ResumeQuestions();
-              continue;
-            }
-          }
-        } else {
-          const auto cell = c.mouse.PointerCell();
-          if (cell.column >= 69 && cell.column <= 73) {
-            if (cell.row == 20) return screens::Next::Enter(screens::ScreenId::kResults);
-            if (cell.row == 18) {
-              RedrawQuestions();
-              ResumeQuestions();
-              continue;
-            }
-            if (cell.row == 22) {
-              c.HidePointer();
-              return screens::Next::Enter(screens::ScreenId::kMainMenu);
-            }
-          }
+    const screens::TurnInput input = c.ReadTurn();
+    if (input.Clicked()) {
+      if (c.GraphicsProfile()) {
+        using services::Graphics;
+        if (Graphics::ButtonArea(kOkButton).Contains(input.pixel)) {
+          return screens::Next::Enter(screens::ScreenId::kResults);
         }
-        if (const int item = ItemAtClick(); item != 0) Choose(item);
+        if (Graphics::ButtonArea(kMainButton).Contains(input.pixel)) {
+          return screens::Next::Enter(screens::ScreenId::kMainMenu);
+        }
+        if (Graphics::ButtonArea(kClearButton).Contains(input.pixel)) {
+          c.HidePointer();
+          RedrawQuestions();
+          ResumeQuestions();
+          continue;
+        }
+      } else {
+        // The text buttons count from their first blank to the caption's end.
+        auto on = [&](int row) { return pc::CellRect{row, 69, row, 73}.Contains(input.cell); };
+        if (on(20)) return screens::Next::Enter(screens::ScreenId::kResults);
+        if (on(18)) {
+          RedrawQuestions();
+          ResumeQuestions();
+          continue;
+        }
+        if (on(22)) {
+          c.HidePointer();
+          return screens::Next::Enter(screens::ScreenId::kMainMenu);
+        }
       }
+      if (const int item = ItemAtClick(); item != 0) Choose(item);
     }
-    if (key.empty()) continue;
-    if (key == std::string(1, pc::key::kEscape))
-      return screens::Next::Enter(screens::ScreenId::kMainMenu);
+    const pc::Key& key = input.key;
+    if (key.None()) continue;
+    if (key.Is(pc::key::kEscape)) return screens::Next::Enter(screens::ScreenId::kMainMenu);
     if (c.mouse_present) continue;
     // Keyboard form: every test looks at the last character, so extended keys are told apart
     // by their scan codes.
-    const auto last = static_cast<unsigned char>(key.back());
-    if (last == pc::scan::kDown) {
+    if (key.EndsIn(pc::scan::kDown)) {
       MoveMarker(1);
-    } else if (last == pc::scan::kUp) {
+    } else if (key.EndsIn(pc::scan::kUp)) {
       MoveMarker(-1);
-    } else if (key == std::string(1, pc::key::kEnter)) {
+    } else if (key.Is(pc::key::kEnter)) {
       Choose(marker_column == 4 ? marker_row - 9 : marker_row + 3);
       DrawMarker(true);
-    } else if (last == pc::scan::kEnd) {
+    } else if (key.EndsIn(pc::scan::kEnd)) {
       return screens::Next::Enter(screens::ScreenId::kResults);
-    } else if (last == pc::scan::kDelete) {
+    } else if (key.EndsIn(pc::scan::kDelete)) {
       RedrawQuestions();
       ResumeQuestions();
-    } else if (key == "Q" || key == "q") {
+    } else if (key.IsLetter('Q')) {
       return screens::Next::Quit();
     }
   }
@@ -338,19 +339,15 @@ screens::Next Advisor::ShowResults() {
   } else {
     c.Print(std::string(20, ' '), 2, 59, 7, c.Pick(1, 0));
   }
-  menu_.page_number = 1;
   menu_.RecreateItems(50);
   RunMatching(table_, answers, matches_);
   for (int k = 1; k <= matches_.count; ++k) menu_.Item(k) = names_.Name(matches_.list[k]);
-  menu_.result_item_count = matches_.count;
-  menu_.result_page_count = matches_.page_count;
+  results_ = {.items = matches_.count, .pages = matches_.page_count, .page = 1};
   if (matches_.count == 0) {
     menu_.Item(1) = "NO MATCH";
-    menu_.result_item_count = 1;
+    results_.items = 1;
   }
-  c.screen = screens::ScreenId::kResults;
-  chrome_.DrawTitle();
-  menu_.DrawMenu();
+  menu_.ShowPaged(screens::ScreenId::kResults, results_);
   c.ShowPointer();
   return screens::Next::Resume(screens::ScreenId::kResults);
 }

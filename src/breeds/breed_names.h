@@ -21,6 +21,7 @@ class BreedNames {
   static constexpr int kGroups = 7;
   static int FirstOfGroup(int group);
   static int LastOfGroup(int group);
+  static int GroupSize(int group) { return LastOfGroup(group) - FirstOfGroup(group) + 1; }
 
  private:
   std::array<std::string, 50> names_;

@@ -173,7 +173,6 @@ void BreedPage::DrawPage() {
   c.HidePointer();
   if (c.profile == 1 && picture_fallback) {
     c.profile = 2;
-    c.screen_rows = 30;
     picture_fallback = false;
   }
   const bool picture = c.profile == 2 && DrawPicture();
@@ -196,8 +195,8 @@ void BreedPage::DrawPage() {
     if (picture) {
       c.Print(place.label, place.picture_row, place.label_column, kBlack, background);
     } else {
-      c.Print(place.label, place.row, place.label_column, c.PickPage(kYellow, kWhite),
-              c.PickPage(kBlue, kBlack));
+      c.Print(place.label, place.row, place.label_column, c.Pick(kYellow, kWhite),
+              c.Pick(kBlue, kBlack));
     }
   }
   CommandBar();
@@ -232,7 +231,6 @@ bool BreedPage::DrawPicture() {
       c.picture_directory = "B:";
     } else {
       c.profile = 1;
-      c.screen_rows = 25;
       picture_fallback = true;
       return false;
     }
@@ -315,7 +313,7 @@ void BreedPage::CommandBar() {
     rest_fg = kGrey;
     rest_bg = kBlack;
   }
-  const int row = c.screen_rows - 1;
+  const int row = c.ScreenRows() - 1;
   for (const BarCommand& command : kCommands) {
     c.Print(command.key, row, command.key_column, key_fg, key_bg);
     c.Print(command.rest, row, command.rest_column, rest_fg, rest_bg);

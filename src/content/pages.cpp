@@ -23,7 +23,7 @@ bool Contains(std::initializer_list<int> list, int n) {
 
 void Pages::WriteLine(std::string_view text, int row, int column, int fg, int bg, int mono_fg,
                       int mono_bg) {
-  context_.Print(text, row, column, context_.PickPage(fg, mono_fg), context_.PickPage(bg, mono_bg));
+  context_.Print(text, row, column, context_.Pick(fg, mono_fg), context_.Pick(bg, mono_bg));
 }
 
 void Pages::WriteLine(std::string_view text, int row, int column, Role role) {
@@ -76,14 +76,14 @@ void Pages::ShowOpeningFact() {
     chrome_.Box(7, 10, 8, 71, 2, 15, context_.Pick(4, 0));
   }
   for (int line = 0; line <= 1; ++line) {
-    context_.Print(kLines[line], line + 7, 11, 15, context_.PickPage(4, 0));
+    context_.Print(kLines[line], line + 7, 11, 15, context_.Pick(4, 0));
   }
   for (int line = 4; line <= 13; ++line) {
     WriteLine(kLines[line], line + 7, 6, 14, 1, 7, 0);
   }
 }
 
-std::string Pages::PageWait() {
+pc::Key Pages::PageWait() {
   return screens::WaitKeyOrClick(context_, screens::EscapeAtWait::kReturnKey);
 }
 
@@ -95,7 +95,7 @@ void Pages::PageBreak(int state) {
     if (state == 40) context_.graphics.FillBox(15, 90, 100, 110, 1);
     return;
   }
-  const int bg = context_.PickPage(1, 0);
+  const int bg = context_.Pick(1, 0);
   for (int row = 9; row <= 24; ++row) context_.Print(std::string(74, ' '), row, 4, 7, bg);
   if (state == 40) context_.Print(std::string(9, ' '), 8, 4, 7, bg);
 }
@@ -237,10 +237,10 @@ void Pages::DrawCommandmentsFrame() {
     context_.graphics.Panel3D(160, 480, 7, 32, 14, 4, 0, 4, context_.profile);
     title_row = 2;
   } else {
-    context_.graphics.SetTextBackground(context_.PickPage(1, 0));
+    context_.graphics.SetTextBackground(context_.Pick(1, 0));
     context_.graphics.ClearScreen();
     chrome_.DrawTextBorder();
-    chrome_.Box(3, 25, 3, 55, 2, context_.PickPage(14, 15), context_.PickPage(4, 0));
+    chrome_.Box(3, 25, 3, 55, 2, context_.Pick(14, 15), context_.Pick(4, 0));
   }
   WriteLine("A DOG'S TEN COMMANDMENTS", title_row, 29, 15, 4, 15, 0);
 }
@@ -264,7 +264,7 @@ void Pages::ShowTenCommandments() {
   DrawCommandmentsFrame();
   for (int n = 1; n <= 15; ++n) WriteLine(fields[n], n + 5, 5, 14, 1, 7, 0);
   WriteLine(fields[16], 24, 4, 7, 1, 7, 0);
-  if (PageWait() == std::string(1, pc::key::kEscape)) return;
+  if (PageWait().Is(pc::key::kEscape)) return;
 
   DrawCommandmentsFrame();
   for (int n = 17; n <= 29; ++n) WriteLine(fields[n], n - 11, 4, 14, 1, 7, 0);

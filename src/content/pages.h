@@ -30,7 +30,7 @@ class Pages {
   // The in-page prompt, the wait, and the blanking of the text area for the second screen.
   void PageBreak(int state);
   // Waits for a key or a click and hands back the key (empty for a click).
-  std::string PageWait();
+  pc::Key PageWait();
 
  private:
   enum class Role { kBody, kBodyDim, kLabel, kHeading, kPrompt };

@@ -93,17 +93,17 @@ TEST(PageWait, EndsOnAKeyOrAPressOfEitherButtonButNotOnAMove) {
   {
     PageRig p(dir, {"move:100,100", "idle:20", "type:k"}, 0, true);
     std::string key;
-    ASSERT_TRUE(p.Completes([&] { key = p.pages.PageWait(); }));
+    ASSERT_TRUE(p.Completes([&] { key = p.pages.PageWait().Code(); }));
     EXPECT_EQ(key, "k");
   }
   for (const char* click : {"click:left:10,10", "click:right:600,10"}) {
     PageRig p(dir, {click, "type:z"}, 0, true);
-    EXPECT_EQ(p.pages.PageWait(), "") << click;
+    EXPECT_EQ(p.pages.PageWait().Code(), "") << click;
     EXPECT_EQ(p.rig.machine.Mouse().PendingPresses(0) + p.rig.machine.Mouse().PendingPresses(1), 0);
-    EXPECT_EQ(p.pages.PageWait(), "z") << "the key after the click is still there";
+    EXPECT_EQ(p.pages.PageWait().Code(), "z") << "the key after the click is still there";
   }
   PageRig esc(dir, {"ESC"});
-  EXPECT_EQ(esc.pages.PageWait(), "\x1b") << "ESC has no special meaning in a page wait";
+  EXPECT_EQ(esc.pages.PageWait().Code(), "\x1b") << "ESC has no special meaning in a page wait";
 }
 
 TEST(PageBreak, BlanksTheTextAreaAndOnHollywoodDogsTheFirstHeading) {

@@ -239,7 +239,7 @@ TEST(ScenarioHealthLists, ParasiteHeadingsAreNeverHighlightedNorOpened) {
       s.Run(Join({ToHealthTopic(6, profile, true), Continue(true), Select(band, profile, true)}),
             profile, true);
       EXPECT_EQ(s.State(), 20);
-      EXPECT_FALSE(s.program->kit.menu.pointer_highlight);
+      EXPECT_FALSE(s.program->kit.menu.PointerHighlight());
       EXPECT_EQ(s.program->health.page_lines[1], "");
     }
     HealthSession s;  // the row under it opens its item
