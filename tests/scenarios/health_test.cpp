@@ -463,6 +463,30 @@ TEST(ScenarioBodyCheck, LabelsAnswerToDigitsAndToClicksStrictlyInside) {
   }
 }
 
+TEST(ScenarioBodyCheck, AnItemPageCutsItsLinesToTheWidthOfItsProfile) {
+  // The legs page is 33 columns wide in a text box and 30 in a graphics panel; a 32-character
+  // line shows whole in text and stops at the panel's edge in graphics.
+  const std::string line = Tag(15, 13) + std::string(25, 'X');
+  auto session = [&](int profile) {
+    auto s = std::make_unique<HealthSession>();
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 25; ++n) lines.push_back(n == 13 ? line : Tag(15, n));
+    s->dir.Write("MED15.DAT", QuotedLines(lines));
+    s->Run(Join({ToHealthTopic(1, profile, false), {"type:4"}}), profile);
+    return s;
+  };
+  for (int profile : {0, -1}) {
+    const auto s = session(profile);
+    EXPECT_EQ(s->Text(17, 25, 33), line + " ") << "profile " << profile;
+  }
+  const auto g = session(1);
+  EXPECT_EQ(g->program->health.page_lines[1], line);
+  // Row 12 of the panel from column 8: the 30th character has ink, the 31st place none.
+  const int top = 14 * 11, bottom = top + 13;
+  EXPECT_GT(g->Colours(8 * 36, top, 8 * 37 - 1, bottom).size(), 1U);
+  EXPECT_EQ(g->Colours(8 * 37, top, 8 * 37 + 6, bottom), std::set<int>{3});
+}
+
 TEST(ScenarioBodyCheck, TextProfilesListTheSixItemsWithDigits) {
   for (int profile : {0, -1}) {
     for (const auto& [words, opened] :
