@@ -192,17 +192,16 @@ void Program::ShowPage(ScreenId id) {
   screens::Context& c = kit.context;
   c.screen = id;
   kit.chrome.DrawTitle();
-  const int n = screens::Number(id);
   if (id >= ScreenId::kEvolution) {
-    pages.ShowFactPage(n);
+    pages.ShowFactPage(id);
   } else if (id >= ScreenId::kPackBehaviour) {
-    pages.ShowBehaviourPage(n);
+    pages.ShowBehaviourPage(id);
   } else if (id == ScreenId::kDosAndDonts) {
     pages.ShowDosAndDonts();
   } else if (id == ScreenId::kFoodTypes) {
     pages.ShowFoodTypes();
   } else {
-    pages.ShowFeedingPage(n);
+    pages.ShowFeedingPage(id);
   }
   kit.chrome.ShowFooter("Press Any Key or CLICK");
   screens::WaitKeyOrClick(c);
