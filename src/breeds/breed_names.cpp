@@ -19,7 +19,7 @@ void BreedNames::Load(services::FileServices& files) {
   int count = 0;
   services::TextFileLoader::Load(files, "BRNAMES.DAT", lines, count);
   for (int n = 1; n <= 48; ++n) names_[n] = lines[n];
-  names_[49] = "BICHON FRISE";
+  names_[49] = kLastBreedName;
 }
 
 std::string_view BreedNames::Name(int breed) const {

@@ -12,7 +12,9 @@ namespace veldo::breeds {
 // The display names of breeds 1 to 49 and the seven groups of breed numbers.
 class BreedNames {
  public:
-  // Lines 1 to 48 of BRNAMES.DAT; breed 49 is always "BICHON FRISE".
+  // The name of breed 49, which is not read from the file.
+  static constexpr std::string_view kLastBreedName = "BICHON FRISE";
+  // Lines 1 to 48 of BRNAMES.DAT; breed 49 is always kLastBreedName.
   void Load(services::FileServices& files);
   std::string_view Name(int breed) const;
 
