@@ -119,13 +119,13 @@ void Menu::DrawMenu() {
   const Paging* paging = PagingOf();
   if (c.GraphicsProfile()) {
     const auto& p = layout->panel;
-    const int bottom = c.mouse_present ? p.bottom_with_mouse : p.bottom_keys;
+    const int bottom = c.mouse_present ? p.bottom : p.bottom_keys;
     panel_rect_ = {p.left, 115, p.right, bottom};
     if (p.left == 0) return;
     c.graphics.Panel3D(p.left, p.right, 115, bottom, kYellow, kRed, kBlack, p.shadow, c.profile);
   } else {
     const auto& b = layout->box;
-    const int bottom = c.mouse_present ? b.bottom_with_mouse : b.bottom_keys;
+    const int bottom = c.mouse_present ? b.bottom : b.bottom_keys;
     box_rect_ = {10, b.left, bottom, b.right};
     chrome_.Box(10, b.left, bottom, b.right, 2, c.Pick(kYellow, kWhite), c.Pick(kRed, kBlack), -3);
   }

@@ -15,62 +15,52 @@ constexpr Next kToMain = Next::Enter(S::kMainMenu);
 constexpr Next kToBreeds = Next::Enter(S::kBreedsMenu);
 constexpr Next kToHealth = Next::Enter(S::kHealthMenu);
 constexpr Next kToQuestions = Next::Resume(S::kAdvisor);
+constexpr Next To(ScreenId id) {
+  return Next::Enter(id);
+}
 
-constexpr MenuItem kMainMenu[] = {
-    {" 10 COMMANDMENTS        "},  // a page with no screen of its own
-    {" SELECTING A DOG        ", Next::Enter(S::kAdvisor)},
-    {" BREEDS                 ", kToBreeds},
-    {" NAMES                  ", Next::Enter(S::kDogNames)},
-    {" HEALTH                 ", kToHealth},
-    {" DOCUMENTS              ", Next::Enter(S::kDocumentsMenu)},
-    {" NUTRITION              ", Next::Enter(S::kNutritionMenu)},
-    {" UNDERSTANDING YOUR DOG ", Next::Enter(S::kUnderstandingMenu)},
-    {" INTERESTING FACTS      ", Next::Enter(S::kFactsMenu)},
-    {" RESOURCE INFO          ", Next::Enter(S::kResourceInfo)},
-};
-constexpr MenuItem kBreedsMenu[] = {
-    {"  HERDING DOGS      ", Next::Enter(S::kHerdingDogs)},
-    {"  WORKING DOGS      ", Next::Enter(S::kWorkingDogs)},
-    {"  HOUNDS            ", Next::Enter(S::kHounds)},
-    {"  SPORTING DOGS     ", Next::Enter(S::kSportingDogs)},
-    {"  NON-SPORTING DOGS ", Next::Enter(S::kNonSportingDogs)},
-    {"  TERRIERS          ", Next::Enter(S::kTerriers)},
-    {"  TOY DOGS          ", Next::Enter(S::kToyDogs)},
-    {"  MIXED BREEDS      ", Next::Enter(S::kMixedBreeds)},
-};
-constexpr MenuItem kHealthMenu[] = {
-    {" 6-POINT BODY CHECK       ", Next::Enter(S::kBodyCheck)},
-    {" HEALTH WATCH             ", Next::Enter(S::kHealthWatch)},
-    {" BASIC MEDICAL PROCEDURES ", Next::Enter(S::kMedicalProcedures)},
-    {" VACCINATION CHART        ", Next::Enter(S::kVaccinationChart)},
-    {" FATAL DISEASES           ", Next::Enter(S::kFatalDiseases)},
-    {" PARASITES                ", Next::Enter(S::kParasites)},
-    {" STERILIZATION            ", Next::Enter(S::kSterilization)},
-};
-constexpr MenuItem kDocumentsMenu[] = {
-    {" GUARDIAN DATA ", Next::Enter(S::kGuardianData)},
-    {" BIRTH CERTIFICATE ", Next::Enter(S::kBirthCertificate)},
-    {" HEALTH RECORDS ", Next::Enter(S::kHealthRecord)},
-};
-constexpr MenuItem kNutritionMenu[] = {
-    {" FEEDING           ", Next::Enter(S::kFeeding)},
-    {" BASIC RULES       ", Next::Enter(S::kFeedingRules)},
-    {" DO's AND DON'T's  ", Next::Enter(S::kDosAndDonts)},
-    {" TYPES OF DOG FOOD ", Next::Enter(S::kFoodTypes)},
-};
-constexpr MenuItem kUnderstandingMenu[] = {
-    {" PACK BEHAVIOR     ", Next::Enter(S::kPackBehaviour)},
-    {" A DOGS SENSES     ", Next::Enter(S::kSenses)},
-    {" BODY LANGUAGE     ", Next::Enter(S::kBodyLanguage)},
-    {" VOCAL LANGUAGE    ", Next::Enter(S::kVocalLanguage)},
-};
-constexpr MenuItem kFactsMenu[] = {
-    {" EVOLUTION OF THE DOG        ", Next::Enter(S::kEvolution)},
-    {" WHAT DOGS DO FOR OUR HEALTH ", Next::Enter(S::kDogsAndHealth)},
-    {" FAMOUS DOGS IN HISTORY      ", Next::Enter(S::kFamousDogs)},
-    {" HOLLYWOOD DOGS              ", Next::Enter(S::kHollywoodDogs)},
-    {" DOG TRIVIA                  ", Next::Enter(S::kDogTrivia)},
-};
+// The fixed menus' items. The main menu's first leads to a page with no screen of its own.
+constexpr MenuItem kMainMenu[] = {{" 10 COMMANDMENTS        "},
+                                  {" SELECTING A DOG        ", To(S::kAdvisor)},
+                                  {" BREEDS                 ", kToBreeds},
+                                  {" NAMES                  ", To(S::kDogNames)},
+                                  {" HEALTH                 ", kToHealth},
+                                  {" DOCUMENTS              ", To(S::kDocumentsMenu)},
+                                  {" NUTRITION              ", To(S::kNutritionMenu)},
+                                  {" UNDERSTANDING YOUR DOG ", To(S::kUnderstandingMenu)},
+                                  {" INTERESTING FACTS      ", To(S::kFactsMenu)},
+                                  {" RESOURCE INFO          ", To(S::kResourceInfo)}};
+constexpr MenuItem kBreedsMenu[] = {{"  HERDING DOGS      ", To(S::kHerdingDogs)},
+                                    {"  WORKING DOGS      ", To(S::kWorkingDogs)},
+                                    {"  HOUNDS            ", To(S::kHounds)},
+                                    {"  SPORTING DOGS     ", To(S::kSportingDogs)},
+                                    {"  NON-SPORTING DOGS ", To(S::kNonSportingDogs)},
+                                    {"  TERRIERS          ", To(S::kTerriers)},
+                                    {"  TOY DOGS          ", To(S::kToyDogs)},
+                                    {"  MIXED BREEDS      ", To(S::kMixedBreeds)}};
+constexpr MenuItem kHealthMenu[] = {{" 6-POINT BODY CHECK       ", To(S::kBodyCheck)},
+                                    {" HEALTH WATCH             ", To(S::kHealthWatch)},
+                                    {" BASIC MEDICAL PROCEDURES ", To(S::kMedicalProcedures)},
+                                    {" VACCINATION CHART        ", To(S::kVaccinationChart)},
+                                    {" FATAL DISEASES           ", To(S::kFatalDiseases)},
+                                    {" PARASITES                ", To(S::kParasites)},
+                                    {" STERILIZATION            ", To(S::kSterilization)}};
+constexpr MenuItem kDocumentsMenu[] = {{" GUARDIAN DATA ", To(S::kGuardianData)},
+                                       {" BIRTH CERTIFICATE ", To(S::kBirthCertificate)},
+                                       {" HEALTH RECORDS ", To(S::kHealthRecord)}};
+constexpr MenuItem kNutritionMenu[] = {{" FEEDING           ", To(S::kFeeding)},
+                                       {" BASIC RULES       ", To(S::kFeedingRules)},
+                                       {" DO's AND DON'T's  ", To(S::kDosAndDonts)},
+                                       {" TYPES OF DOG FOOD ", To(S::kFoodTypes)}};
+constexpr MenuItem kUnderstandingMenu[] = {{" PACK BEHAVIOR     ", To(S::kPackBehaviour)},
+                                           {" A DOGS SENSES     ", To(S::kSenses)},
+                                           {" BODY LANGUAGE     ", To(S::kBodyLanguage)},
+                                           {" VOCAL LANGUAGE    ", To(S::kVocalLanguage)}};
+constexpr MenuItem kFactsMenu[] = {{" EVOLUTION OF THE DOG        ", To(S::kEvolution)},
+                                   {" WHAT DOGS DO FOR OUR HEALTH ", To(S::kDogsAndHealth)},
+                                   {" FAMOUS DOGS IN HISTORY      ", To(S::kFamousDogs)},
+                                   {" HOLLYWOOD DOGS              ", To(S::kHollywoodDogs)},
+                                   {" DOG TRIVIA                  ", To(S::kDogTrivia)}};
 
 // HEALTH and then MAIN on the footer row of the health lists.
 constexpr FooterButton kHealthButtons[] = {
@@ -115,11 +105,19 @@ constexpr MenuButton PixelButton(std::string_view caption, pc::PixelPoint anchor
           .target = target};
 }
 
-// A health topic list: its buttons on the footer row, its items padded, ESC back to the menu.
-constexpr MenuLayout HealthList(MenuLayout layout) {
+// A menu of fixed items, as many as it lists; ESC goes where its button leads.
+constexpr ScreenRecord FixedMenu(ScreenId id, ScreenTitle title, std::span<const MenuItem> items,
+                                 MenuLayout layout) {
+  layout.item_count = static_cast<int>(items.size());
+  return {.id = id, .title = title, .items = items, .menu = layout, .escape = layout.button.target};
+}
+
+// A health topic list: the HEALTH and MAIN buttons on its footer row, its items padded, ESC
+// back to the health menu.
+constexpr ScreenRecord HealthTopic(ScreenId id, ScreenTitle title, MenuLayout layout) {
   layout.footer_buttons = kHealthButtons;
   layout.padded_items = true;
-  return layout;
+  return {.id = id, .title = title, .menu = layout, .escape = kToHealth};
 }
 
 constexpr ScreenTitle kGroupTitles[breeds::BreedNames::kGroups] = {
@@ -131,221 +129,144 @@ constexpr ScreenRecord Page(ScreenId id, ScreenTitle title, ScreenId menu) {
   return {.id = id, .title = title, .after = Next::Enter(menu)};
 }
 
+// The panel and the box of the longest lists (the group lists, the results, the names).
+constexpr MenuLayout::Panel kListPanel = {
+    .left = 223, .right = 416, .bottom = 305, .bottom_keys = 290, .shadow = 18};
+constexpr MenuLayout::Box kListBox = {.left = 30, .right = 51, .bottom = 21, .bottom_keys = 21};
+// The MAIN button under the shorter menus, anywhere on its rows.
+constexpr MenuButton MainButton(int y, int row, int text_row) {
+  return CellButton("MAIN", {288, y}, {row, 39}, {text_row, 37}, ButtonHits::kRows, kToMain);
+}
+
+// The frame of the nutrition and the understanding menus, their items from a given column.
+constexpr MenuLayout ShortMenu(int item_column) {
+  return {.panel = {.left = 223, .right = 416, .bottom = 224, .bottom_keys = 224, .shadow = 12},
+          .box = {.left = 30, .right = 51, .bottom = 15, .bottom_keys = 15},
+          .item_column = item_column,
+          .button = MainButton(202, 15, 15)};
+}
+
 std::array<ScreenRecord, kLastScreen + 1> BuildTable() {
   using H = ButtonHits;
   const ScreenRecord records[] = {
       {.id = S::kMainMenu,
        .backdrop = Backdrop::kFieldOnLightCyan,
        .items = kMainMenu,
-       .menu =
-           MenuLayout{.panel = {.left = 200,
-                                .right = 440,
-                                .bottom_with_mouse = 280,
-                                .bottom_keys = 280,
-                                .shadow = 18},
-                      .box = {.left = 29, .right = 52, .bottom_with_mouse = 19, .bottom_keys = 19},
-                      .item_column = 29,
-                      .item_count = 10}},
-      {.id = S::kBreedsMenu,
-       .title = {"BREEDS", 38},
-       .items = kBreedsMenu,
-       .menu =
-           MenuLayout{
-               .panel = {.left = 223,
-                         .right = 416,
-                         .bottom_with_mouse = 280,
-                         .bottom_keys = 252,
-                         .shadow = 18},
-               .box = {.left = 30, .right = 51, .bottom_with_mouse = 20, .bottom_keys = 17},
-               .item_column = 31,
-               .item_count = 8,
-               .button = CellButton("MAIN", {288, 258}, {19, 39}, {19, 37}, H::kBox, kToMain)},
-       .escape = kToMain},
+       .menu = MenuLayout{.panel = {.left = 200,
+                                    .right = 440,
+                                    .bottom = 280,
+                                    .bottom_keys = 280,
+                                    .shadow = 18},
+                          .box = {.left = 29, .right = 52, .bottom = 19, .bottom_keys = 19},
+                          .item_column = 29,
+                          .item_count = 10}},
+      FixedMenu(
+          S::kBreedsMenu, {"BREEDS", 38}, kBreedsMenu,
+          {.panel = {.left = 223, .right = 416, .bottom = 280, .bottom_keys = 252, .shadow = 18},
+           .box = {.left = 30, .right = 51, .bottom = 20, .bottom_keys = 17},
+           .item_column = 31,
+           .button = CellButton("MAIN", {288, 258}, {19, 39}, {19, 37}, H::kBox, kToMain)}),
       {.id = S::kAdvisor, .title = {"SELECTING A DOG", 33}},
       // The list of matches over the question screen: the button turns the page, or on the
       // last page closes the list.
       {.id = S::kResults,
        .title = {"THE FOLLOWING BREEDS MATCH YOUR REQUIREMENTS", 19, 100, 540},
        .backdrop = Backdrop::kOverPreviousScreen,
-       .menu =
-           MenuLayout{
-               .panel = {.left = 223,
-                         .right = 416,
-                         .bottom_with_mouse = 305,
-                         .bottom_keys = 290,
-                         .shadow = 18},
-               .box = {.left = 30, .right = 51, .bottom_with_mouse = 21, .bottom_keys = 21},
-               .item_column = 31,
-               .button = CellButton("MORE", {288, 286}, {21, 39}, {20, 37}, H::kBox, kToQuestions),
-               .paging = Paging{.per_page = 10,
-                                .more_key = 'M',
-                                .more_mark = "* MORE *",
-                                .mark_row = 20,
-                                .mark_column = 37,
-                                .more_hint = "   M-> More Choices",
-                                .last_hint = "   ESC-> Change Answers",
-                                .last_caption = "CANCEL",
-                                .last_caption_column = 38,
-                                .last_text_column = 36}},
+       .menu = MenuLayout{.panel = kListPanel,
+                          .box = kListBox,
+                          .item_column = 31,
+                          .button = CellButton("MORE", {288, 286}, {21, 39}, {20, 37}, H::kBox,
+                                               kToQuestions),
+                          .paging = Paging{.per_page = 10,
+                                           .more_key = 'M',
+                                           .more_mark = "* MORE *",
+                                           .mark_row = 20,
+                                           .mark_column = 37,
+                                           .more_hint = "   M-> More Choices",
+                                           .last_hint = "   ESC-> Change Answers",
+                                           .last_caption = "CANCEL",
+                                           .last_caption_column = 38,
+                                           .last_text_column = 36}},
        .escape = kToQuestions},
       {.id = S::kMixedBreeds, .title = {"MIXED BREEDS", 35}},
       // The names scroll in the menu's frame, drawn by the list itself.
       {.id = S::kDogNames,
        .title = {"DOG NAMES OF THE 90'S", 31, 150, 490},
        .menu =
-           MenuLayout{.panel = {.left = 223,
-                                .right = 416,
-                                .bottom_with_mouse = 305,
-                                .bottom_keys = 305,
-                                .shadow = 18},
-                      .box = {.left = 30, .right = 51, .bottom_with_mouse = 21, .bottom_keys = 21},
-                      .item_column = 37,
-                      .item_count = 12,
-                      .button =
-                          CellButton("MAIN", {504, 258}, {19, 66}, {19, 66}, H::kBox, kToMain),
-                      .items_by_screen = true}},
-      {.id = S::kHealthMenu,
-       .title = {"HEALTH CARE", 35},
-       .items = kHealthMenu,
-       .menu =
-           MenuLayout{.panel = {.left = 200,
-                                .right = 440,
-                                .bottom_with_mouse = 280,
-                                .bottom_keys = 252,
-                                .shadow = 18},
-                      .box = {.left = 27, .right = 54, .bottom_with_mouse = 20, .bottom_keys = 17},
-                      .item_column = 28,
-                      .item_count = 7,
-                      .button =
-                          CellButton("MAIN", {288, 258}, {19, 39}, {19, 37}, H::kBox, kToMain)},
-       .escape = kToMain},
+           MenuLayout{
+               .panel =
+                   {.left = 223, .right = 416, .bottom = 305, .bottom_keys = 305, .shadow = 18},
+               .box = kListBox,
+               .item_column = 37,
+               .item_count = 12,
+               .button = CellButton("MAIN", {504, 258}, {19, 66}, {19, 66}, H::kBox, kToMain),
+               .items_by_screen = true}},
+      FixedMenu(
+          S::kHealthMenu, {"HEALTH CARE", 35}, kHealthMenu,
+          {.panel = {.left = 200, .right = 440, .bottom = 280, .bottom_keys = 252, .shadow = 18},
+           .box = {.left = 27, .right = 54, .bottom = 20, .bottom_keys = 17},
+           .item_column = 28,
+           .button = CellButton("MAIN", {288, 258}, {19, 39}, {19, 37}, H::kBox, kToMain)}),
       // In the text profiles the body check's introduction takes the title's place; its
       // digits open the items.
-      {.id = S::kBodyCheck,
-       .title = {.text = "6-POINT BODY CHECK", .column = 32, .text_row = 0},
-       .menu =
-           HealthList({.box = {.left = 30, .right = 51, .bottom_with_mouse = 15, .bottom_keys = 15},
-                       .item_column = 32,
-                       .item_count = 6,
-                       .digit_keys = 6}),
-       .escape = kToHealth},
+      HealthTopic(S::kBodyCheck, {.text = "6-POINT BODY CHECK", .column = 32, .text_row = 0},
+                  {.box = {.left = 30, .right = 51, .bottom = 15, .bottom_keys = 15},
+                   .item_column = 32,
+                   .item_count = 6,
+                   .digit_keys = 6}),
       {.id = S::kHealthWatch,
        .title = {"PAY CLOSE ATTENTION TO ANY SIGNS OF ILL HEALTH", 18, 90, 550}},
-      {.id = S::kMedicalProcedures,
-       .title = {"BASIC MEDICAL PROCEDURES YOU SHOULD KNOW", 21, 100, 540},
-       .menu =
-           HealthList({.panel = {.left = 170,
-                                 .right = 470,
-                                 .bottom_with_mouse = 250,
-                                 .bottom_keys = 250,
-                                 .shadow = 18},
-                       .box = {.left = 22, .right = 58, .bottom_with_mouse = 17, .bottom_keys = 17},
-                       .item_column = 23,
-                       .item_count = 8}),
-       .escape = kToHealth},
+      HealthTopic(
+          S::kMedicalProcedures, {"BASIC MEDICAL PROCEDURES YOU SHOULD KNOW", 21, 100, 540},
+          {.panel = {.left = 170, .right = 470, .bottom = 250, .bottom_keys = 250, .shadow = 18},
+           .box = {.left = 22, .right = 58, .bottom = 17, .bottom_keys = 17},
+           .item_column = 23,
+           .item_count = 8}),
       {.id = S::kVaccinationChart,
        .title = {"MANDATORY VACCINATION AND IMMUNIZATION SCHEDULE", 17, 90, 550}},
-      {.id = S::kFatalDiseases,
-       .title = {"FATAL DISEASES-PREVENTABLE BY EARLY VACCINATION", 17, 90, 550},
-       .menu =
-           HealthList({.panel = {.left = 223,
-                                 .right = 416,
-                                 .bottom_with_mouse = 234,
-                                 .bottom_keys = 234,
-                                 .shadow = 18},
-                       .box = {.left = 30, .right = 51, .bottom_with_mouse = 16, .bottom_keys = 16},
-                       .item_column = 32,
-                       .item_count = 7}),
-       .escape = kToHealth},
+      HealthTopic(
+          S::kFatalDiseases, {"FATAL DISEASES-PREVENTABLE BY EARLY VACCINATION", 17, 90, 550},
+          {.panel = {.left = 223, .right = 416, .bottom = 234, .bottom_keys = 234, .shadow = 18},
+           .box = {.left = 30, .right = 51, .bottom = 16, .bottom_keys = 16},
+           .item_column = 32,
+           .item_count = 7}),
       // Over its list the parasites title sits two rows lower than over the introduction.
-      {.id = S::kParasites,
-       .title = {.text = "PARASITES", .column = 36, .menu_text_row = 8},
-       .menu =
-           HealthList({.panel = {.left = 223,
-                                 .right = 416,
-                                 .bottom_with_mouse = 305,
-                                 .bottom_keys = 305,
-                                 .shadow = 18},
-                       .box = {.left = 30, .right = 51, .bottom_with_mouse = 21, .bottom_keys = 21},
-                       .item_column = 35,
-                       .item_count = 12,
-                       .headings = kParasiteHeadings}),
-       .escape = kToHealth},
+      HealthTopic(
+          S::kParasites, {.text = "PARASITES", .column = 36, .menu_text_row = 8},
+          {.panel = {.left = 223, .right = 416, .bottom = 305, .bottom_keys = 305, .shadow = 18},
+           .box = kListBox,
+           .item_column = 35,
+           .item_count = 12,
+           .headings = kParasiteHeadings}),
       {.id = S::kSterilization, .title = {"STERILIZATION", 34}},
       // The documents menu shows the pointer itself, once the name prompt is ruled out.
-      {.id = S::kDocumentsMenu,
-       .title = {"DOCUMENTS", 36},
-       .backdrop = Backdrop::kFieldOnLightCyan,
-       .items = kDocumentsMenu,
-       .menu =
-           MenuLayout{.panel = {.left = 223,
-                                .right = 416,
-                                .bottom_with_mouse = 210,
-                                .bottom_keys = 210,
-                                .shadow = 8},
-                      .box = {.left = 30, .right = 51, .bottom_with_mouse = 14, .bottom_keys = 14},
-                      .item_column = 31,
-                      .item_count = 3,
-                      .button =
-                          CellButton("MAIN", {288, 188}, {14, 39}, {14, 37}, H::kRows, kToMain),
-                      .pointer_with_hint = false},
-       .escape = kToMain},
+      FixedMenu(
+          S::kDocumentsMenu, {"DOCUMENTS", 36}, kDocumentsMenu,
+          {.panel = {.left = 223, .right = 416, .bottom = 210, .bottom_keys = 210, .shadow = 8},
+           .box = {.left = 30, .right = 51, .bottom = 14, .bottom_keys = 14},
+           .item_column = 31,
+           .button = MainButton(188, 14, 14),
+           .pointer_with_hint = false}),
       {.id = S::kGuardianData, .title = {"GUARDIAN DATA", 34}},
       {.id = S::kBirthCertificate, .title = {"BIRTH CERTIFICATE", 33}},
       {.id = S::kHealthRecord, .title = {"HEALTH RECORD", 34}},
-      {.id = S::kNutritionMenu,
-       .title = {"NUTRITION", 36},
-       .items = kNutritionMenu,
-       .menu =
-           MenuLayout{.panel = {.left = 223,
-                                .right = 416,
-                                .bottom_with_mouse = 224,
-                                .bottom_keys = 224,
-                                .shadow = 12},
-                      .box = {.left = 30, .right = 51, .bottom_with_mouse = 15, .bottom_keys = 15},
-                      .item_column = 31,
-                      .item_count = 4,
-                      .button =
-                          CellButton("MAIN", {288, 202}, {15, 39}, {15, 37}, H::kRows, kToMain)},
-       .escape = kToMain},
+      FixedMenu(S::kNutritionMenu, {"NUTRITION", 36}, kNutritionMenu, ShortMenu(31)),
       Page(S::kFeeding, {"FEEDING", 37}, S::kNutritionMenu),
       Page(S::kFeedingRules, {"BASIC RULES", 35}, S::kNutritionMenu),
       Page(S::kDosAndDonts, {"DO's AND DON'T's", 32}, S::kNutritionMenu),
       Page(S::kFoodTypes, {"TYPES OF DOG FOOD", 32}, S::kNutritionMenu),
-      {.id = S::kUnderstandingMenu,
-       .title = {"UNDERSTANDING YOUR DOG", 30, 210, 430},
-       .items = kUnderstandingMenu,
-       .menu =
-           MenuLayout{.panel = {.left = 223,
-                                .right = 416,
-                                .bottom_with_mouse = 224,
-                                .bottom_keys = 224,
-                                .shadow = 12},
-                      .box = {.left = 30, .right = 51, .bottom_with_mouse = 15, .bottom_keys = 15},
-                      .item_column = 33,
-                      .item_count = 4,
-                      .button =
-                          CellButton("MAIN", {288, 202}, {15, 39}, {15, 37}, H::kRows, kToMain)},
-       .escape = kToMain},
+      FixedMenu(S::kUnderstandingMenu, {"UNDERSTANDING YOUR DOG", 30, 210, 430}, kUnderstandingMenu,
+                ShortMenu(33)),
       Page(S::kPackBehaviour, {"PACK BEHAVIOR", 34}, S::kUnderstandingMenu),
       Page(S::kSenses, {"YOUR DOG'S SENSES", 32}, S::kUnderstandingMenu),
       Page(S::kBodyLanguage, {"BODY LANGUAGE", 34}, S::kUnderstandingMenu),
       Page(S::kVocalLanguage, {"VOCAL LANGUAGE", 34}, S::kUnderstandingMenu),
-      {.id = S::kFactsMenu,
-       .title = {"INTERESTING FACTS", 32},
-       .items = kFactsMenu,
-       .menu =
-           MenuLayout{.panel = {.left = 170,
-                                .right = 470,
-                                .bottom_with_mouse = 238,
-                                .bottom_keys = 238,
-                                .shadow = 18},
-                      .box = {.left = 26, .right = 54, .bottom_with_mouse = 15, .bottom_keys = 15},
-                      .item_column = 26,
-                      .item_count = 5,
-                      .button =
-                          CellButton("MAIN", {288, 216}, {16, 39}, {15, 37}, H::kRows, kToMain)},
-       .escape = kToMain},
+      FixedMenu(
+          S::kFactsMenu, {"INTERESTING FACTS", 32}, kFactsMenu,
+          {.panel = {.left = 170, .right = 470, .bottom = 238, .bottom_keys = 238, .shadow = 18},
+           .box = {.left = 26, .right = 54, .bottom = 15, .bottom_keys = 15},
+           .item_column = 26,
+           .button = MainButton(216, 16, 15)}),
       Page(S::kEvolution, {"EVOLUTION OF THE DOG", 31, 210, 430}, S::kFactsMenu),
       Page(S::kDogsAndHealth, {"WHAT DOGS DO FOR OUR HEALTH", 28, 150, 490}, S::kFactsMenu),
       Page(S::kFamousDogs, {"FAMOUS DOGS IN HISTORY", 30}, S::kFactsMenu),
@@ -362,17 +283,12 @@ std::array<ScreenRecord, kLastScreen + 1> BuildTable() {
     table[static_cast<std::size_t>(Number(id))] = {
         .id = id,
         .title = kGroupTitles[g - 1],
-        .menu =
-            MenuLayout{
-                .panel = {.left = 223,
-                          .right = 416,
-                          .bottom_with_mouse = 305,
-                          .bottom_keys = 290,
-                          .shadow = 18},
-                .box = {.left = 30, .right = 51, .bottom_with_mouse = 21, .bottom_keys = 21},
-                .item_column = 31,
-                .item_count = breeds::BreedNames::GroupSize(g),
-                .button = PixelButton("BREEDS", {288, 289}, {295, 283}, {21, 36}, kToBreeds)},
+        .menu = MenuLayout{.panel = kListPanel,
+                           .box = kListBox,
+                           .item_column = 31,
+                           .item_count = breeds::BreedNames::GroupSize(g),
+                           .button =
+                               PixelButton("BREEDS", {288, 289}, {295, 283}, {21, 36}, kToBreeds)},
         .escape = kToBreeds};
   }
   return table;

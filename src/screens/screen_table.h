@@ -78,13 +78,14 @@ struct Paging {
 };
 
 // Where a menu is drawn: the raised panel of the graphics profiles (none when left is 0), the
-// framed box of the text profiles, both one row deeper with a mouse for the button.
+// framed box of the text profiles, each with its bottom with a mouse (deeper for the button)
+// and with the keys alone.
 struct MenuLayout {
   struct Panel {
-    int left = 0, right = 0, bottom_with_mouse = 0, bottom_keys = 0, shadow = 0;
+    int left = 0, right = 0, bottom = 0, bottom_keys = 0, shadow = 0;
   } panel = {};
   struct Box {
-    int left = 0, right = 0, bottom_with_mouse = 0, bottom_keys = 0;
+    int left = 0, right = 0, bottom = 0, bottom_keys = 0;
   } box = {};
   int item_column = 1;
   int item_count = 0;  // 0: the screen says how many items it filled
