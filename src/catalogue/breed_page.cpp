@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/colours.h"
+#include "pc/key.h"
 #include "services/field_reader.h"
 #include "services/text_file_loader.h"
 
@@ -136,7 +137,7 @@ Next BreedPage::Leave(Next next) {
 
 BreedPage::Command BreedPage::ReadCommand() {
   screens::Context& c = context_;
-  const std::string key = c.machine.ReadKey();
+  const pc::Key key{c.machine.ReadKey()};
   if (c.mouse_present) {
     const auto presses = c.mouse.ReadPresses();
     if (presses.left != 0 || presses.right != 0) {
@@ -149,8 +150,8 @@ BreedPage::Command BreedPage::ReadCommand() {
       return Command::kNone;
     }
   }
-  if (key.size() != 1) return Command::kNone;
-  switch (std::toupper(static_cast<unsigned char>(key[0]))) {
+  if (key.Code().size() != 1) return Command::kNone;
+  switch (std::toupper(static_cast<unsigned char>(key.Character()))) {
     case 'N':
       return Command::kNext;
     case 'P':

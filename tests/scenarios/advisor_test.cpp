@@ -470,6 +470,15 @@ TEST(ScenarioAdvisorMouse, TextButtonsAndTheResultsList) {
   pick.Run(Join({small, {"cell:left:20,70", "cell:left:12,40", "cell:right:12,40"}}), 0, true);
   EXPECT_EQ(pick.State(), 11);
   EXPECT_FALSE(pick.program->kit.menu.PointerHighlight()) << "the selection was taken";
+  // On a later page a selection is the item's number in the whole list, by mouse as by keys.
+  Session second;
+  second.Run(
+      Join({small, {"cell:left:20,70", "cell:left:20,40", "cell:left:11,40", "cell:right:11,40"}}),
+      0, true);
+  EXPECT_EQ(second.program->kit.menu.SelectedItem(), 12);
+  Session by_keys;
+  by_keys.Run(Join({kQuestions, {"ENTER", "END", "type:M", "DOWN", "ENTER"}}));
+  EXPECT_EQ(by_keys.program->kit.menu.SelectedItem(), 12);
 }
 
 // --- Graphics --------------------------------------------------------------------------------
