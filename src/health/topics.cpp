@@ -108,7 +108,7 @@ std::span<const std::string_view> TopicItems(ScreenId id) {
 
 bool IsHeading(ScreenId id, int item) {
   const auto& menu = screens::RecordOf(id).menu;
-  return menu && std::ranges::find(menu->headings, item) != menu->headings.end();
+  return menu && menu->IsHeading(item);
 }
 
 std::string_view MedFile(ScreenId id) {

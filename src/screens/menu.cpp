@@ -75,7 +75,7 @@ int Menu::ItemRow(int index) const {
 
 bool Menu::IsHeading(int index) const {
   const MenuLayout* layout = Layout();
-  return layout && std::ranges::find(layout->headings, index) != layout->headings.end();
+  return layout && layout->IsHeading(index);
 }
 
 int Menu::Step(int from, int direction) const {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -105,6 +106,10 @@ struct MenuLayout {
   // The items are drawn by the screen itself (a scrolled list in the menu's frame).
   bool items_by_screen = false;
   std::optional<Paging> paging = {};
+
+  bool IsHeading(int item) const {
+    return std::find(headings.begin(), headings.end(), item) != headings.end();
+  }
 };
 
 // An item of a fixed menu: its text and where selecting it goes. An item whose target names no
