@@ -44,7 +44,8 @@ class Context {
   std::string picture_directory;
   bool GraphicsProfile() const { return profile > 0; }
   bool Mono() const { return profile < 0; }
-  // The text rows of the profile's screen: 30 on the VGA's 640 x 480, 25 otherwise.
+  // The text rows of the profile: 30 in the VGA profile, whose picture pages are 640 x 480;
+  // 25 otherwise.
   int ScreenRows() const { return profile == 2 ? 30 : 25; }
   // The colour of a profile: colour screens, or the monochrome alternative.
   int Pick(int colour, int mono) const { return Mono() ? mono : colour; }
