@@ -3,12 +3,15 @@
 
 #include <array>
 
+#include "pc/colours.h"
 #include "pc/geometry.h"
 #include "pc/glyphs.h"
 #include "pc/key.h"
 #include "screens/wait.h"
 
 namespace veldo::advisor {
+
+using namespace pc::colour;
 
 namespace {
 
@@ -85,14 +88,14 @@ screens::Next Advisor::RunAdvisor() {
   c.screen = screens::ScreenId::kAdvisor;
   chrome_.DrawTitle();
   for (int line = 1; line <= 15; ++line) {
-    int fg = 15;
-    if (line >= 4 && line <= 9) fg = 14;
-    if (line >= 14) fg = 7;
-    c.Print(kIntroduction[line - 1], line + 8, 4, c.Pick(fg, 7), c.Pick(1, 0));
+    int fg = kWhite;
+    if (line >= 4 && line <= 9) fg = kYellow;
+    if (line >= 14) fg = kGrey;
+    c.Print(kIntroduction[line - 1], line + 8, 4, c.Pick(fg, kGrey), c.Pick(kBlue, kBlack));
   }
   chrome_.ShowFooter("Press Any Key or CLICK to Continue");
   // The sixteenth line would fall on the footer row; it goes beside the footer text.
-  c.Print(kIntroduction[15], 24, 40, c.Pick(7, 7), c.Pick(1, 0));
+  c.Print(kIntroduction[15], 24, 40, kGrey, c.Pick(kBlue, kBlack));
   screens::WaitKeyOrClick(c);
 
   menu_.ReleaseItems();
@@ -109,8 +112,8 @@ void Advisor::RedrawQuestions() {
   screens::Context& c = context_;
   for (int item = 1; item <= 23; ++item) {
     const bool heading = IsHeadingItem(item);
-    const int fg = c.Mono() ? (heading ? 15 : 7) : (heading ? 14 : 15);
-    c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), fg, c.Pick(1, 0));
+    const int fg = c.Mono() ? (heading ? kWhite : kGrey) : (heading ? kYellow : kWhite);
+    c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), fg, c.Pick(kBlue, kBlack));
   }
   if (!c.mouse_present) {
     marker_column = 4;
@@ -125,12 +128,12 @@ void Advisor::ResumeQuestions() {
   results_.page = 1;
   if (c.mouse_present) {
     if (c.GraphicsProfile()) {
-      c.graphics.DrawButtonOutline(kOkButton.x, kOkButton.y, 14, 0);
-      c.Print("OK", 20, 70, 15, 0);
-      c.graphics.DrawButtonOutline(kMainButton.x, kMainButton.y, 14, 0);
-      c.PrintPixel("MAIN", 542, 290, 15, 0);
-      c.graphics.DrawButtonOutline(kClearButton.x, kClearButton.y, 14, 0);
-      c.PrintPixel("CLEAR", 538, 242, 15, 0);
+      c.graphics.DrawButtonOutline(kOkButton.x, kOkButton.y, kYellow, kBlack);
+      c.Print("OK", 20, 70, kWhite, kBlack);
+      c.graphics.DrawButtonOutline(kMainButton.x, kMainButton.y, kYellow, kBlack);
+      c.PrintPixel("MAIN", 542, 290, kWhite, kBlack);
+      c.graphics.DrawButtonOutline(kClearButton.x, kClearButton.y, kYellow, kBlack);
+      c.PrintPixel("CLEAR", 538, 242, kWhite, kBlack);
     } else {
       chrome_.DrawTextButton("  OK  ", 20, 68);
       chrome_.DrawTextButton(" MAIN ", 22, 68);
@@ -143,16 +146,16 @@ void Advisor::ResumeQuestions() {
     c.mouse.LimitPointerPixel(0, 0, 639, c.GraphicsProfile() ? 349 : 199);
   } else {
     menu_.ShowKeyHint("   END-> Display Choices");
-    c.Print("ESC-> Cancel", 2, 4, c.Pick(7, 0), c.Pick(1, 7));
-    c.Print("Del-> Clear Answers", 2, 59, c.Pick(7, 0), c.Pick(1, 7));
+    c.Print("ESC-> Cancel", 2, 4, c.Pick(kGrey, kBlack), c.Pick(kBlue, kGrey));
+    c.Print("Del-> Clear Answers", 2, 59, c.Pick(kGrey, kBlack), c.Pick(kBlue, kGrey));
   }
 }
 
 void Advisor::DrawMarker(bool visible) {
   screens::Context& c = context_;
   if (visible) {
-    c.Print(std::string(1, pc::glyph::kArrowRight), marker_row, marker_column, c.Pick(14, 15),
-            c.Pick(1, 0));
+    c.Print(std::string(1, pc::glyph::kArrowRight), marker_row, marker_column,
+            c.Pick(kYellow, kWhite), c.Pick(kBlue, kBlack));
   } else {
     // The arrow stands in the leading blank of a choice; a marked choice gets its reverse
     // colours back there rather than a hole in its mark.
@@ -160,9 +163,9 @@ void Advisor::DrawMarker(bool visible) {
     const auto choice = ChoiceOfItem(item);
     const bool marked = choice && answers.Get(choice->question) == choice->value;
     if (marked) {
-      c.Print(" ", marker_row, marker_column, 0, 7);
+      c.Print(" ", marker_row, marker_column, kBlack, kGrey);
     } else {
-      c.Print(" ", marker_row, marker_column, 15, c.Pick(1, 0));
+      c.Print(" ", marker_row, marker_column, kWhite, c.Pick(kBlue, kBlack));
     }
   }
 }
@@ -192,9 +195,9 @@ void Advisor::MarkChoice(int question, int item) {
   static constexpr int kFirst[] = {0, 2, 7, 10, 14, 18, 22};
   static constexpr int kLast[] = {0, 5, 8, 12, 16, 20, 23};
   for (int i = kFirst[question]; i <= kLast[question]; ++i) {
-    c.Print(QuestionItem(i), ItemRow(i), ItemColumn(i), 15, c.Pick(1, 0));
+    c.Print(QuestionItem(i), ItemRow(i), ItemColumn(i), kWhite, c.Pick(kBlue, kBlack));
   }
-  c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), 0, 7);
+  c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), kBlack, kGrey);
   c.ShowPointer();
 }
 
@@ -332,12 +335,16 @@ screens::Next Advisor::ShowResults() {
   overlay_.Save({pc::PixelRect{99, 77, 547, 108}, pc::PixelRect{220, 114, 435, 321}});
   if (c.mouse_present) {
     if (c.GraphicsProfile()) {
-      for (int y : {248, 272, 296}) c.graphics.DrawButtonOutline(527, y, 1, 1);
+      for (const pc::PixelPoint& button : {kClearButton, kOkButton, kMainButton}) {
+        c.graphics.DrawButtonOutline(button.x, button.y, kBlue, kBlue);
+      }
     } else {
-      for (int row : {18, 20, 22}) c.Print(std::string(11, ' '), row, 68, 7, c.Pick(1, 0));
+      for (int row : {18, 20, 22}) {
+        c.Print(std::string(11, ' '), row, 68, kGrey, c.Pick(kBlue, kBlack));
+      }
     }
   } else {
-    c.Print(std::string(20, ' '), 2, 59, 7, c.Pick(1, 0));
+    c.Print(std::string(20, ' '), 2, 59, kGrey, c.Pick(kBlue, kBlack));
   }
   menu_.RecreateItems(50);
   RunMatching(table_, answers, matches_);

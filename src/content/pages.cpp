@@ -75,9 +75,9 @@ void Pages::ShowOpeningFact() {
       "for many good years.",
   };
   if (context_.GraphicsProfile()) {
-    context_.graphics.Panel3D(40, 600, 75, 120, 14, 4, 0, 4, context_.profile);
+    context_.graphics.Panel3D(40, 600, 75, 120, kYellow, kRed, kBlack, 4, context_.profile);
   } else {
-    chrome_.Box(7, 10, 8, 71, 2, 15, context_.Pick(4, 0));
+    chrome_.Box(7, 10, 8, 71, 2, kWhite, context_.Pick(kRed, kBlack));
   }
   for (int line = 0; line <= 1; ++line) {
     context_.Print(kLines[line], line + 7, 11, kWhite, context_.Pick(kRed, kBlack));
