@@ -523,6 +523,55 @@ def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
     return problems
 
 
+PUT_STORED_FILE = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/veldo');
+  open.onerror = function() { reject('no database'); };
+  open.onsuccess = function() {
+    var t = open.result.transaction(['FILE_DATA'], 'readwrite');
+    t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
+                                    contents: new TextEncoder().encode(%s)}, %s);
+    t.oncomplete = function() { resolve(true); };
+    t.onerror = function() { reject('not stored'); };
+  };
+})"""
+
+
+def check_bad_setting(dt, page, veldo_run_binary, data, shots):
+    """A stored SETUP.DAT that does not parse (as a damaged storage might hold) gives way to
+    the shipped one: the page starts, says so in one line, and stores the shipped setting. A
+    stored copy of a shipped file, as earlier versions kept, is dropped for the shipped one."""
+    problems = []
+    page.open("profile=0&mouse=0")
+    dt.evaluate(PUT_STORED_FILE % (json.dumps("not a setting\r\n"), json.dumps("/veldo/SETUP.DAT")))
+    # A copy of a shipped file, as earlier versions of the page stored them, damaged too: the
+    # page reads the shipped file and drops the copy.
+    dt.evaluate(PUT_STORED_FILE % (json.dumps("\"X\"\r\n"), json.dumps("/veldo/BRNAMES.DAT")))
+    page.open("profile=0&mouse=0")
+    notice = dt.evaluate("document.getElementById('notice').textContent")
+    if "shipped" not in notice:
+        problems.append(f"the page says {notice!r} about a damaged setting")
+    dt.errors = [e for e in dt.errors if "stored setting" not in e]
+    breeds = ["ENTER", "DOWN", "DOWN", "ENTER"]
+    for word in breeds:
+        page.step(word, 0)
+    want = veldo_run(veldo_run_binary, data, 0, False, breeds, os.path.join(shots, "setting.png"))
+    problem = compare("damaged-setting", page.canvas(), want, None)
+    if problem:
+        problems.append("with a damaged setting the page does not start: " + problem)
+    dt.evaluate(SAVED)
+    if "/veldo/BRNAMES.DAT" in dt.evaluate(IDB_KEYS):
+        problems.append("a stored copy of a shipped file was kept")
+    stored = stored_file(dt, "SETUP.DAT")
+    with open(os.path.join(data, "SETUP.DAT"), "rb") as f:
+        if stored != f.read():
+            problems.append(f"the stored setting is {stored!r}, not the shipped one")
+    for p in problems:
+        print("     " + p, flush=True)
+    print("ok   a damaged stored setting and an old copy of a shipped file give way to the shipped ones" if not problems
+          else "FAIL damaged setting", flush=True)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
@@ -607,6 +656,7 @@ def main():
         # the first start, and a record saved by F1 comes back after a reload, listed beside
         # the screen and downloadable as its file, until F4 deletes it.
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
+        failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
 
         if dt.errors:
             failures.append("errors in the page: " + "; ".join(dt.errors))
