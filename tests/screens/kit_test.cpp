@@ -8,10 +8,15 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "breeds/breed_names.h"
+#include "pc/geometry.h"
 #include "pc/key.h"
+#include "screens/chrome.h"
 #include "screens/screen_table.h"
+#include "services/graphics.h"
 #include "support/stubs.h"
 
 namespace veldo::screens {
@@ -74,6 +79,27 @@ TEST(ScreenTable, MenusHoldWhatTheirRecordsPromise) {
   }
   EXPECT_EQ(RecordOf(static_cast<ScreenId>(kLastScreen + 1)).id, ScreenId::kNone);
   EXPECT_EQ(RecordOf(static_cast<ScreenId>(-1)).id, ScreenId::kNone);
+}
+
+TEST(ButtonAreas, CountStrictlyInsideTheOutlineOrTheBrackets) {
+  // The outline from its anchor runs 62 pixels right and 9 up and down; its own pixels do not
+  // count. A bracketed text button counts between its brackets.
+  const pc::PixelRect area = services::Graphics::ButtonArea({450, 325});
+  for (const auto& [point, inside] :
+       std::vector<std::pair<pc::PixelPoint, bool>>{{{451, 317}, true},
+                                                    {{511, 333}, true},
+                                                    {{450, 325}, false},
+                                                    {{512, 325}, false},
+                                                    {{480, 316}, false},
+                                                    {{480, 334}, false}}) {
+    EXPECT_EQ(area.Contains(point), inside) << point.x << "," << point.y;
+  }
+  const pc::CellRect cells = Chrome::TextButtonArea("HEALTH", 24, 55);  // <HEALTH> in 55..62
+  EXPECT_FALSE(cells.Contains({24, 55}));
+  EXPECT_TRUE(cells.Contains({24, 56}));
+  EXPECT_TRUE(cells.Contains({24, 62}));
+  EXPECT_FALSE(cells.Contains({24, 63}));
+  EXPECT_FALSE(cells.Contains({23, 58}));
 }
 
 struct KitRig {
