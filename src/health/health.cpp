@@ -289,7 +289,7 @@ Next Health::BodyCheckLoop() {
       c.HidePointer();
       return Next::Enter(ScreenId::kHealthMenu);
     }
-    int item = key.Digit(1, 6);
+    int item = key.Digit(1, screens::RecordOf(ScreenId::kBodyCheck).menu->digit_keys);
     // The mouse is read only when no digit chose an item.
     if (item == 0 && c.mouse_present) {
       const auto presses = c.mouse.ReadPresses();

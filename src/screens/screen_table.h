@@ -97,7 +97,7 @@ struct MenuLayout {
   std::span<const FooterButton> footer_buttons = {};
   // Items that are headings: drawn in the heading colour, never highlighted or selected.
   std::span<const int> headings = {};
-  // Plain digits 1 to this number select their item (text profiles; 0: none do).
+  // Plain digits 1 to this number select their item (0: none do).
   int digit_keys = 0;
   // Items drawn with a blank on each side.
   bool padded_items = false;
