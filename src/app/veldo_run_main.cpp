@@ -10,7 +10,7 @@
 #include "app/launch.h"
 #include "app/program.h"
 #include "app/setup.h"
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script_reader.h"
 
@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "  --steps FILE reads more steps from FILE (- standard input) as they are taken, after\n"
     "  those of the command line: words separated by blanks, type:TEXT to the line's end\n"
     "  keys:   ENTER ESC BS TAB SPACE UP DOWN LEFT RIGHT HOME END INS DEL PGUP PGDN F1..F10\n"
-    "          CTRL-LEFT CTRL-RIGHT  type:TEXT  key:N  ext:N\n"
+    "          SHIFT-TAB CTRL-LEFT CTRL-RIGHT CTRL-HOME CTRL-END  type:TEXT  key:N  ext:N\n"
     "  mouse:  move:X,Y  click:left:X,Y  click:right:X,Y  down:left:X,Y  down:right:X,Y\n"
     "          up:left  up:right  cell:left:ROW,COL  cell:right:ROW,COL\n"
     "  other:  idle:N  dump  attrs  shot:FILE  pixel:X,Y  screen\n";
