@@ -9,12 +9,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -425,14 +427,27 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>
 // VELDO in a window of its own (profile 2) under the display the tests were given.
 class Window {
  public:
-  explicit Window(const ScratchDir& dir) : dir_(dir) {
+  // environment: assignments put before the program; arguments: after it.
+  explicit Window(const ScratchDir& dir, const std::string& environment = "",
+                  const std::string& arguments = "")
+      : dir_(dir) {
     dir.Write("SETUP.DAT", "0,\"C:\",2\r\n");
-    const std::string veldo =
-        "cd '" + dir.Path() + "' && exec '" + VELDO_BINARY + "' 2>'" + dir.Path() + "/stderr'";
+    const std::string veldo = "cd '" + dir.Path() + "' && exec env " + environment + " '" +
+                              VELDO_BINARY + "' " + arguments + " 2>'" + dir.Path() + "/stderr'";
     pid_ = fork();
     if (pid_ == 0) {
+      // As started from a terminal: the stop signals take their default action.
+      for (const int s : {SIGINT, SIGHUP, SIGTERM}) std::signal(s, SIG_DFL);
       execl("/bin/sh", "sh", "-c", veldo.c_str(), static_cast<char*>(nullptr));
       _exit(127);
+    }
+  }
+  void Signal(int signo) const { kill(pid_, signo); }
+  // Types keys into the window, one by one (xdotool key names).
+  void Keys(const std::vector<std::string>& keys) const {
+    for (const std::string& key : keys) {
+      Shell("xdotool key --window " + Id() + " " + key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
   }
   ~Window() {
@@ -562,6 +577,69 @@ TEST(RealWindow, AWindowDestroyedFromOutsideEndsCleanly) {
   Shell("xdotool windowclose " + id);
   EXPECT_EQ(window.Wait(), 0);
   EXPECT_EQ(window.Errors(), "");
+}
+
+// A stop signal closes the window and ends the program by that signal, as in the terminal.
+TEST(RealWindow, StopSignalsCloseTheWindowAndEndByTheSignal) {
+  if (!HaveWindowTools()) GTEST_SKIP() << "needs DISPLAY, xwd, convert and xdotool";
+  for (const int signo : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signo));
+    ScratchDir dir;
+    dir.CopyShippedData();
+    Window window(dir);
+    ASSERT_TRUE(WaitFor([&] { return !window.Id().empty(); })) << window.Errors();
+    window.Signal(signo);
+    EXPECT_EQ(window.Wait(), 128 + signo);
+    EXPECT_EQ(window.Id(), "") << "the window is closed";
+    EXPECT_EQ(window.Errors(), "");
+  }
+}
+
+// The window tells the window manager its smallest size and its icon, and grows back to that
+// size when shrunk below it where no window manager does so.
+TEST(RealWindow, KeepsItsMinimumSizeAndShowsTheLogoAsItsIcon) {
+  if (!HaveWindowTools() || !Have("xprop") || !Have("xwininfo")) {
+    GTEST_SKIP() << "needs DISPLAY, xwd, convert, xdotool, xprop and xwininfo";
+  }
+  ScratchDir dir;
+  dir.CopyShippedData();
+  Window window(dir);
+  std::string id;
+  ASSERT_TRUE(WaitFor([&] { return !(id = window.Id()).empty(); })) << window.Errors();
+  std::string hints;
+  EXPECT_TRUE(WaitFor([&] {
+    hints = Shell("xprop -id " + id + " WM_NORMAL_HINTS _NET_WM_ICON 2>&1 | head -4");
+    return hints.find("minimum size: 640 by 480") != std::string::npos;
+  })) << hints;
+  EXPECT_NE(hints.find("Icon (64 x 64)"), std::string::npos) << hints;
+  Shell("xdotool windowsize " + id + " 300 700");
+  std::string size;
+  EXPECT_TRUE(WaitFor([&] {
+    size = Shell("xwininfo -id " + window.Id() + " | grep -E 'Width|Height'");
+    return size.find("Width: 640") != std::string::npos &&
+           size.find("Height: 700") != std::string::npos;
+  })) << size;
+}
+
+// F4's prompt beeps: the tone goes to the sound device (here SDL's file driver), which is
+// closed again once it has played.
+TEST(RealWindow, TheDeletePromptBeepsThroughTheSoundDevice) {
+  if (!HaveWindowTools()) GTEST_SKIP() << "needs DISPLAY, xwd, convert and xdotool";
+  ScratchDir dir;
+  dir.CopyShippedData();
+  const std::string sound = dir.Path() + "/sound.raw";
+  Window window(dir, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "'", "--no-mouse");
+  ASSERT_TRUE(WaitFor([&] { return !window.Id().empty(); })) << window.Errors();
+  window.Keys({"Return", "Down", "Down", "Down", "Down", "Down", "Return", "Return", "r", "e",
+               "x", "Return", "shift+y"});
+  EXPECT_FALSE(std::filesystem::exists(sound)) << "no sound before the prompt";
+  window.Keys({"F4"});
+  EXPECT_TRUE(WaitFor([&] {
+    return std::filesystem::exists(sound) && std::filesystem::file_size(sound) >= 2 * 3000;
+  }));
+  window.Keys({"Escape", "q"});
+  window.Signal(SIGTERM);
+  EXPECT_EQ(window.Wait(), 128 + SIGTERM);
 }
 
 // A display that cannot be reached is one line and status 2, not a program running unseen

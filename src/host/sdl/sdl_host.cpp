@@ -492,6 +492,11 @@ pc::Result<> SdlPlatform::Start() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The stop signals are the host's own (StopSignals), so that the program ends by them.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Mesa's software rasteriser would start a worker thread per core for the OpenGL renderer
+  // that is tried first (and given up for the software renderer, below, when it is one); with
+  // none it draws in the thread that asks. Other drivers do not read this, and a value the
+  // person set is kept.
+  setenv("LP_NUM_THREADS", "0", 0);
   if (!InitSubSystem(SDL_INIT_VIDEO)) {
     if (driver_chosen) return fail("cannot start the video system: " + SdlError());
     return fail("no graphical display can be reached (" + DisplayNames() + "): " + SdlError());
@@ -515,14 +520,7 @@ pc::Result<> SdlPlatform::Start() {
   s.window = SDL_CreateWindow("VELDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (s.window == nullptr) return fail("cannot open the window: " + SdlError());
-  SDL_SetWindowMinimumSize(s.window, kMinimumWidth, kMinimumHeight);
-  if (!s.icon.empty()) {
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            s.icon.data(), s.icon_size, s.icon_size, 32, s.icon_size * 4, SDL_PIXELFORMAT_RGB888)) {
-      SDL_SetWindowIcon(s.window, surface);
-      SDL_FreeSurface(surface);
-    }
-  }
+
   x11::GuardErrors(s.window);
   // The server's notice that another client destroyed the window comes as a window-system
   // event.
@@ -535,8 +533,21 @@ pc::Result<> SdlPlatform::Start() {
     SDL_DestroyRenderer(s.renderer);
     s.renderer = nullptr;
   }
-  if (s.renderer == nullptr) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  if (s.renderer == nullptr) {
+    // Drawn into the window system's own picture memory, without a test of OpenGL first.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (s.renderer == nullptr) return fail("cannot draw into the window: " + SdlError());
+  // Set once the renderer is made: making it may replace the window.
+  SDL_SetWindowMinimumSize(s.window, kMinimumWidth, kMinimumHeight);
+  if (!s.icon.empty()) {
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            s.icon.data(), s.icon_size, s.icon_size, 32, s.icon_size * 4, SDL_PIXELFORMAT_RGB888)) {
+      SDL_SetWindowIcon(s.window, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
   s.stop_signals.Catch();
 
   SDL_ShowCursor(SDL_DISABLE);
