@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The speaker as each host without a window sounds it: a line "beep" in the runner's output, a
+// bell among the terminal's bytes. (The window's tone: window_host_test.cpp, real_hosts_test.cpp.)
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace veldo::testing {
+namespace {
+
+// The keys from the opening screen to the guardian data form of a new dog REX.
+const std::vector<std::string> kToForm = {"ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN",
+                                          "ENTER", "ENTER", "type:rex", "ENTER", "type:Y"};
+
+TEST(Beep, TheRunnerWritesALinePerBeepOfTheDeletePrompt) {
+  struct Case {
+    std::vector<std::string> steps;
+    long beeps;
+  };
+  const std::vector<Case> cases = {
+      {{}, 0},
+      {{"F4", "ESC"}, 1},
+      {{"F4", "ESC", "F4", "type:n"}, 2},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.CopyShippedData();
+    std::string command = std::string("'") + VELDO_RUN_BINARY + "' --dir '" + dir.Path() + "'";
+    for (const std::string& step : Join({kToForm, c.steps})) command += " '" + step + "'";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[4096];
+      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    long lines = 0;
+    for (std::size_t at = 0; (at = out.find("beep\n", at)) != std::string::npos; at += 5) {
+      if (at == 0 || out[at - 1] == '\n') ++lines;
+    }
+    EXPECT_EQ(lines, c.beeps) << c.steps.size() << " steps after the form opens";
+  }
+}
+
+// The program in a pseudo-terminal: the delete prompt sends one BEL, nothing else does.
+TEST(Beep, TheTerminalRingsItsBellOnceForTheDeletePrompt) {
+  ScratchDir dir;
+  dir.CopyShippedData();
+  dir.Write("SETUP.DAT", "0,\"C:\",0\r\n");
+  int master = -1;
+  winsize size{30, 100, 0, 0};
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+    setenv("TERM", "xterm-256color", 1);
+    execl(VELDO_BINARY, VELDO_BINARY, "--printer", "none", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string out;
+  auto drain = [&](int millis) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  auto type = [&](const std::string& bytes) {
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    drain(150);
+  };
+  drain(500);
+  for (const char* keys : {"\r", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r", "\r",
+                           "rex\r", "Y"}) {
+    type(keys);
+  }
+  const auto bells = [&] { return std::count(out.begin(), out.end(), '\a'); };
+  const auto before = bells();
+  type("\x1bOS");  // F4
+  drain(300);
+  const auto after = bells();
+  type("n");
+  kill(child, SIGTERM);
+  drain(300);
+  waitpid(child, nullptr, 0);
+  close(master);
+  EXPECT_NE(out.find("ARE YOU SURE"), std::string::npos) << "the prompt was reached";
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 1);
+}
+
+}  // namespace
+}  // namespace veldo::testing
