@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Wake-ups of an idle program: the context switches of all its threads (voluntary and
-# involuntary, from /proc/PID/task/*/status) per second while it waits at a menu. Measures VELDO
-# in the terminal (in tmux), VELDO in the window (under Xvfb) and dialog's menu beside them.
+# involuntary, from /proc/PID/task/*/status) per second while it waits at a menu, and the CPU
+# it takes meanwhile. Measures VELDO in the terminal (in tmux), VELDO in the window (under
+# Xvfb) and dialog's menu beside them; then VELDO's window while the names list scrolls with
+# the left button held (about 15 names a second: the floor is one wake-up per step).
 #
 #   bench/idle_wakeups.sh [VELDO] [SECONDS]     (default: build/veldo, 10 seconds)
 #
@@ -29,14 +31,21 @@ switches() {  # the context switches of every thread of a process so far
   cat /proc/"$1"/task/*/status 2>/dev/null |
     awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
-measure() {  # name pid: prints the wake-ups per second over the measuring time
-  local before after
+cpu_ticks() {  # the CPU time of a process so far (all its threads), in clock ticks
+  awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0
+}
+measure() {  # name pid: prints the wake-ups per second and the CPU share over the measuring time
+  local before after cpu_before cpu_after
   sleep 1
   before=$(switches "$2")
+  cpu_before=$(cpu_ticks "$2")
   sleep "$seconds"
   after=$(switches "$2")
+  cpu_after=$(cpu_ticks "$2")
   awk -v n="$1" -v a="$before" -v b="$after" -v s="$seconds" -v p="$2" \
-    'BEGIN { printf "%-34s %8.1f wake-ups/s  (%d threads)\n", n, (b - a) / s, p }'
+    -v c="$cpu_before" -v d="$cpu_after" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%-34s %8.1f wake-ups/s  %6.2f%% CPU  (%d threads)\n", n, (b - a) / s,
+             100 * (d - c) / hz / s, p }'
 }
 threads() { ls /proc/"$1"/task | wc -l; }
 wait_for() {  # text: waits until the tmux pane shows it
@@ -98,3 +107,13 @@ sleep 1
 xdotool key --window "$id" space
 sleep 1
 report "veldo, window, main menu" "$window_pid"
+
+# The window again: the names list (main menu item 4, highlighted by a left click and chosen by
+# a right one) scrolled by holding the left button over the list.
+xdotool mousemove --window "$id" 450 360 click 1 click 3
+sleep 1
+xdotool key --window "$id" space
+sleep 1
+xdotool mousemove --window "$id" 450 360 mousedown 1
+report "veldo, window, names list held" "$window_pid"
+xdotool mouseup 1

@@ -144,6 +144,8 @@ class FakePage final : public WebPlatform {
     now += ms;
   }
   double NowMs() override { return now; }
+  void Beep() override { ++beeps; }
+  int beeps = 0;
 };
 
 struct WebFixture {
@@ -312,6 +314,16 @@ TEST(WebHost, WithoutTheMouseThePointerEventsAreIgnored) {
   f.machine.PollInput();
   EXPECT_EQ(f.machine.Mouse().PendingPresses(0), 0);
   EXPECT_EQ(f.machine.ReadKey(), "x");
+}
+
+TEST(WebHost, TheSpeakerBeepsOncePerBeepAtTheNextPoll) {
+  WebFixture f;
+  f.machine.PcSpeaker().Beep();
+  EXPECT_EQ(f.page.beeps, 0) << "the machine only counts";
+  f.machine.PollInput();
+  EXPECT_EQ(f.page.beeps, 1);
+  f.machine.PollInput();
+  EXPECT_EQ(f.page.beeps, 1) << "a beep is played once";
 }
 
 TEST(WebHost, RetracesArePacedInTotalThoughShortWaitsAddUp) {

@@ -233,7 +233,7 @@ class SdlPlatform final : public WindowPlatform {
   bool Upload(const Frame& frame) override {
     if (texture == nullptr || texture_w != frame.width || texture_h != frame.height) {
       DestroyTexture();
-      texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+      texture = SDL_CreateTexture(renderer, texture_format, SDL_TEXTUREACCESS_STREAMING,
                                   frame.width, frame.height);
       if (texture == nullptr) return false;
       texture_w = frame.width;
@@ -250,10 +250,16 @@ class SdlPlatform final : public WindowPlatform {
   }
 
   void Present() override {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    const DrawRect r = Target();
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    // The bars are cleared only where there are any: a picture that fills the window covers
+    // everything the last one drew.
+    if (texture == nullptr || r.w != viewport.w || r.h != viewport.h) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+    }
     if (texture != nullptr) {
-      const DrawRect r = Target();
       const SDL_Rect dst{r.x, r.y, r.w, r.h};
       SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
@@ -457,6 +463,9 @@ class SdlPlatform final : public WindowPlatform {
   SDL_Texture* texture = nullptr;
   int texture_w = 0;
   int texture_h = 0;
+  // The frame's pixels are 0x00RRGGBB, as the window's own format mostly is: the software
+  // renderer then scales without converting.
+  std::uint32_t texture_format = SDL_PIXELFORMAT_ARGB8888;
   std::vector<std::uint32_t> icon;
   int icon_size = 0;
   SDL_AudioDeviceID audio = 0;
@@ -539,6 +548,12 @@ pc::Result<> SdlPlatform::Start() {
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (s.renderer == nullptr) return fail("cannot draw into the window: " + SdlError());
+  SDL_RendererInfo info;
+  s.texture_format = SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+      SDL_GetWindowPixelFormat(s.window) == SDL_PIXELFORMAT_RGB888) {
+    s.texture_format = SDL_PIXELFORMAT_RGB888;
+  }
   // Set once the renderer is made: making it may replace the window.
   SDL_SetWindowMinimumSize(s.window, kMinimumWidth, kMinimumHeight);
   if (!s.icon.empty()) {

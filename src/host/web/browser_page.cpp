@@ -12,6 +12,7 @@ int veldo_web_next_event(int* kind, int* button, double* x, double* y, int* modi
                          int key_size);
 void veldo_web_present(const std::uint8_t* rgba, int width, int height);
 void veldo_web_wait(double ms, int wake_on_input);
+void veldo_web_beep();
 int veldo_web_open_storage(const char* work, const char* shipped);
 void veldo_web_save_directory();
 void veldo_web_offer_download(const char* file_name, const char* text, int length);
@@ -59,6 +60,10 @@ void BrowserPage::Wait(double ms, bool wake_on_input) {
 
 double BrowserPage::NowMs() {
   return emscripten_get_now();
+}
+
+void BrowserPage::Beep() {
+  veldo_web_beep();
 }
 
 bool OpenBrowserStorage(const std::string& work, const std::string& shipped) {

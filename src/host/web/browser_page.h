@@ -18,6 +18,7 @@ class BrowserPage final : public WebPlatform {
   void Present(const std::vector<std::uint8_t>& rgba, int width, int height) override;
   void Wait(double ms, bool wake_on_input) override;
   double NowMs() override;
+  void Beep() override;
 };
 
 // Mounts the browser's storage as the directory `work`, loads what was kept there and brings

@@ -25,6 +25,8 @@ mergeInto(LibraryManager.library, {
     firstFrame: 0,  // performance.now() at the first present
     waits: 0,
     saves: 0,
+    beeps: 0,
+    audio: null,
     work: '',
     shipped: [],
     persistent: false,
@@ -222,6 +224,35 @@ mergeInto(LibraryManager.library, {
     VeldoPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     VeldoPage.context.putImageData(VeldoPage.image, 0, 0);
     if (VeldoPage.frames++ === 0) VeldoPage.firstFrame = performance.now();
+  },
+
+  // The speaker's beep: a short square tone through Web Audio. The sound system is made at the
+  // first beep (after the person has typed, so the browser lets it play) and put to rest once
+  // the tone has played, so a quiet page keeps no audio running.
+  veldo_web_beep__deps: ['$VeldoPage'],
+  veldo_web_beep: function() {
+    VeldoPage.beeps++;
+    try {
+      var Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      var audio = VeldoPage.audio || (VeldoPage.audio = new Context());
+      if (audio.state === 'suspended') audio.resume();
+      var tone = audio.createOscillator();
+      var gain = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 880;
+      gain.gain.value = 0.15;
+      tone.connect(gain);
+      gain.connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.15);
+      tone.onended = function() {
+        gain.disconnect();
+        audio.suspend();
+      };
+    } catch (e) {
+      // A browser that plays no sound gives no beep, and nothing else changes.
+    }
   },
 
   veldo_web_wait__deps: ['$VeldoPage'],

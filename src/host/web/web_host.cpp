@@ -106,6 +106,7 @@ bool WebHost::Drain(pc::Machine& machine) {
 }
 
 void WebHost::Poll(pc::Machine& machine) {
+  if (machine.PcSpeaker().TakeBeeps() > 0) platform_->Beep();
   IdleWait& idle = pacing_.Idle();
   const bool took = idle.ProgramTook(machine);
   const bool had_events = Drain(machine);

@@ -39,6 +39,8 @@ class WebPlatform {
   virtual void Wait(double ms, bool wake_on_input) = 0;
   // A monotonic clock in milliseconds.
   virtual double NowMs() = 0;
+  // Sounds the speaker's beep: a short tone where the browser plays sound.
+  virtual void Beep() = 0;
 };
 
 // Shows the emulated PC on a canvas in the browser: every profile, the graphics modes pixel for
