@@ -21,7 +21,7 @@ namespace veldo::testing {
 namespace {
 
 // The keys from the opening screen to the guardian data form of a new dog REX.
-const std::vector<std::string> kToForm = {"ENTER", "DOWN", "DOWN", "DOWN", "DOWN", "DOWN",
+const std::vector<std::string> kToForm = {"ENTER", "DOWN",  "DOWN",     "DOWN",  "DOWN",  "DOWN",
                                           "ENTER", "ENTER", "type:rex", "ENTER", "type:Y"};
 
 TEST(Beep, TheRunnerWritesALinePerBeepOfTheDeletePrompt) {
@@ -85,8 +85,8 @@ TEST(Beep, TheTerminalRingsItsBellOnceForTheDeletePrompt) {
     drain(150);
   };
   drain(500);
-  for (const char* keys : {"\r", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r", "\r",
-                           "rex\r", "Y"}) {
+  for (const char* keys :
+       {"\r", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r", "\r", "rex\r", "Y"}) {
     type(keys);
   }
   const auto bells = [&] { return std::count(out.begin(), out.end(), '\a'); };

@@ -630,8 +630,8 @@ TEST(RealWindow, TheDeletePromptBeepsThroughTheSoundDevice) {
   const std::string sound = dir.Path() + "/sound.raw";
   Window window(dir, "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound + "'", "--no-mouse");
   ASSERT_TRUE(WaitFor([&] { return !window.Id().empty(); })) << window.Errors();
-  window.Keys({"Return", "Down", "Down", "Down", "Down", "Down", "Return", "Return", "r", "e",
-               "x", "Return", "shift+y"});
+  window.Keys({"Return", "Down", "Down", "Down", "Down", "Down", "Return", "Return", "r", "e", "x",
+               "Return", "shift+y"});
   EXPECT_FALSE(std::filesystem::exists(sound)) << "no sound before the prompt";
   window.Keys({"F4"});
   EXPECT_TRUE(WaitFor([&] {

@@ -146,14 +146,9 @@ TEST(WindowHost, AStopSignalPowersOffWithItsStatus) {
   }
 }
 
-TEST(WindowHost, TheSpeakerBeepsOncePerBeepAtTheNextPoll) {
+TEST(WindowHost, TheSpeakerSoundsOnceAtTheNextPoll) {
   WindowFixture f;
-  f.machine.PcSpeaker().Beep();
-  EXPECT_EQ(f.window.beeps, 0) << "the machine only counts";
-  f.machine.PollInput();
-  EXPECT_EQ(f.window.beeps, 1);
-  f.machine.PollInput();
-  EXPECT_EQ(f.window.beeps, 1) << "a beep is played once";
+  EXPECT_EQ(testing::BeepTwiceAndPoll(f.machine, f.window.beeps), std::make_pair(1, 1));
 }
 
 TEST(WindowHost, WithTheMouseOffThePointerIsLeftAlone) {

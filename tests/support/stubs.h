@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/machine.h"
@@ -148,5 +149,15 @@ class MemoryDisk final : public pc::Disk {
   int next_handle_ = 5;
 };
 
+// Sounds the machine's speaker twice and polls twice: how many tones the host had played (its
+// count, `played`) after each poll. A host plays what was sounded at the next poll, once.
+inline std::pair<int, int> BeepTwiceAndPoll(pc::Machine& machine, const int& played) {
+  machine.PcSpeaker().Beep();
+  machine.PcSpeaker().Beep();
+  machine.PollInput();
+  const int first = played;
+  machine.PollInput();
+  return {first, played};
+}
 
 }  // namespace veldo::testing

@@ -316,14 +316,9 @@ TEST(WebHost, WithoutTheMouseThePointerEventsAreIgnored) {
   EXPECT_EQ(f.machine.ReadKey(), "x");
 }
 
-TEST(WebHost, TheSpeakerBeepsOncePerBeepAtTheNextPoll) {
+TEST(WebHost, TheSpeakerSoundsOnceAtTheNextPoll) {
   WebFixture f;
-  f.machine.PcSpeaker().Beep();
-  EXPECT_EQ(f.page.beeps, 0) << "the machine only counts";
-  f.machine.PollInput();
-  EXPECT_EQ(f.page.beeps, 1);
-  f.machine.PollInput();
-  EXPECT_EQ(f.page.beeps, 1) << "a beep is played once";
+  EXPECT_EQ(testing::BeepTwiceAndPoll(f.machine, f.page.beeps), std::make_pair(1, 1));
 }
 
 TEST(WebHost, RetracesArePacedInTotalThoughShortWaitsAddUp) {

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -24,8 +24,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/picture/frame.h"
 #include "host/core/pacing.h"
+#include "host/core/wake_pipe.h"
+#include "host/picture/frame.h"
 #include "host/picture/screen_state.h"
 #include "host/sdl/sdl_input.h"
 #include "host/sdl/window_host.h"
@@ -60,12 +61,7 @@ WindowSignals window_signals;
 
 void OnStopSignal(int signo) {
   window_signals.stop_signal = signo;
-  const int fd = window_signals.wake_fd;
-  if (fd < 0) return;
-  const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
-  errno = saved_errno;
+  WriteWakeByte(window_signals.wake_fd);
 }
 
 // Catches the stop signals while the window is open: each becomes a close event with the

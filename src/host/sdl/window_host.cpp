@@ -63,8 +63,8 @@ void WindowHost::Present(const pc::Machine& machine) {
     const int width = frame_.width, height = frame_.height;
     shown_.swap(frame_.pixels);
     RenderFrame(machine, frame_, true);
-    const bool same = had_picture && frame_.width == width && frame_.height == height &&
-                      frame_.pixels == shown_;
+    const bool same =
+        had_picture && frame_.width == width && frame_.height == height && frame_.pixels == shown_;
     if (same) {
       uploaded_ = key;
     } else if (platform_->Upload(frame_)) {

@@ -53,7 +53,7 @@ class WindowHost final : public pc::Host {
   WindowPlatform* platform_;
   bool mouse_;
   Frame frame_;
-  std::vector<std::uint32_t> shown_;  // the pixels of the picture before frame_'s
+  std::vector<std::uint32_t> shown_;   // the pixels of the picture before frame_'s
   std::optional<ScreenKey> uploaded_;  // what the platform holds; empty when it must be redrawn
   bool repaint_ = false;  // the window needs presenting even if the screen is unchanged
   bool closed_ = false;   // the window was closed: every later poll powers off

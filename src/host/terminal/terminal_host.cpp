@@ -18,8 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/picture/frame.h"
 #include "host/core/pacing.h"
+#include "host/core/wake_pipe.h"
+#include "host/picture/frame.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_description.h"
@@ -94,12 +95,7 @@ void RestoreTerminalFromSignalState() {
 
 // Wakes a poll that waits for input; the pipe is non-blocking, so a full pipe costs nothing.
 void Wake() {
-  const int fd = signal_state.wake_fd;
-  if (fd < 0) return;
-  const int saved_errno = errno;
-  const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
-  errno = saved_errno;
+  WriteWakeByte(signal_state.wake_fd);
 }
 
 void OnStopSignal(int signo) {
@@ -506,7 +502,8 @@ void TerminalHost::Poll(pc::Machine& machine) {
   if (!s.started) return;
   s.HandleSignals();
   // The speaker is the terminal's bell.
-  if (const int beeps = machine.PcSpeaker().TakeBeeps(); beeps > 0) s.Write(std::string(beeps, '\a'));
+  if (const int beeps = machine.PcSpeaker().TakeBeeps(); beeps > 0)
+    s.Write(std::string(beeps, '\a'));
   IdleWait& idle = s.pacing.Idle();
   const bool took = idle.ProgramTook(machine);
   bool busy = s.ReadInput(machine, 0);
