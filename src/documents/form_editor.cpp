@@ -600,9 +600,7 @@ void FormEditor::Help() {
 }
 
 int FormEditor::PromptRow() const {
-  return kind_ == FormKind::kHealthRecord       ? 2
-         : kind_ == FormKind::kBirthCertificate ? 20
-                                                : 3;
+  return kind_ == FormKind::kHealthRecord ? 2 : kind_ == FormKind::kBirthCertificate ? 20 : 3;
 }
 
 pc::Key FormEditor::Ask(std::initializer_list<std::string> lines,

@@ -109,7 +109,7 @@ class FormEditor {
   DocumentFileName file_name_;
   std::vector<FormLine> lines_;
   bool first_draw_ = true;
-  std::string typed_name_;  // the name typed at the prompt
+  std::string typed_name_;   // the name typed at the prompt
   std::string saved_bytes_;  // what the file holds as far as this form knows
 };
 
