@@ -33,7 +33,7 @@ endforeach()
 # or time stamp, so the package is the same on every build).
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(veldo_compressed)
-foreach(page veldo.6 veldo-run.1 changelog)
+foreach(page veldo.1 veldo-run.1 changelog)
   set(gz "${veldo_packaging_out}/${page}.gz")
   add_custom_command(OUTPUT "${gz}"
     COMMAND ${GZIP_PROGRAM} -9nc "${PROJECT_SOURCE_DIR}/packaging/${page}" > "${gz}"
@@ -53,7 +53,7 @@ if(DEFINED VELDO_PICTURE_DIR)
   # The pictures made at build time, beside the other data files.
   install(DIRECTORY "${VELDO_PICTURE_DIR}/" DESTINATION "${VELDO_INSTALL_DATA_DIR}")
 endif()
-install(FILES "${veldo_packaging_out}/veldo.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "${veldo_packaging_out}/veldo.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${veldo_packaging_out}/veldo-run.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/veldo.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

@@ -19,12 +19,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 echo "-- cmake --install"
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/veldo bin/veldo-run share/veldo/SETUP.DAT share/veldo/BRNAMES.DAT \
-  share/man/man6/veldo.6.gz share/man/man1/veldo-run.1.gz share/applications/veldo.desktop \
+  share/man/man1/veldo.1.gz share/man/man1/veldo-run.1.gz share/applications/veldo.desktop \
   share/icons/hicolor/128x128/apps/veldo.png share/doc/veldo/LICENSE share/doc/veldo/README.md \
   share/doc/veldo/copyright; do
   [ -e "$scratch/prefix/$f" ] || fail "cmake --install did not install $f"
 done
-for page in share/man/man6/veldo.6.gz share/man/man1/veldo-run.1.gz; do
+for page in share/man/man1/veldo.1.gz share/man/man1/veldo-run.1.gz; do
   warnings=$(MANWIDTH=80 man --warnings -l "$scratch/prefix/$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
 done
