@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window (the graphics profiles) lives in a module of its own, veldo-window.so beside the
-// program or in ../lib/veldo/ from it when installed, so that the text profiles load only what the
+// program or in the installation's module directory, so that the text profiles load only what the
 // terminal needs: the window's video libraries are opened only when a graphics profile starts.
 #pragma once
 

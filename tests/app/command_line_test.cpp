@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -87,7 +88,7 @@ Outcome RunCommand(const std::string& program, const std::string& args,
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   if (out.empty()) o.out = ReadFile(dir + "/out");
   o.err = ReadFile(dir + "/err");
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::filesystem::remove_all(dir);
   return o;
 }
 
