@@ -45,9 +45,9 @@ void BM_ShowPcx(benchmark::State& state) {
   Rig rig;
   const int x = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    int status = 1;
-    veldo::services::ShowPcx(rig.machine, "7PIC.PCX", x, 0, status);
-    if (status != 0) state.SkipWithError("picture not decoded");
+    if (!veldo::services::ShowPcx(rig.machine, "7PIC.PCX", x, 0)) {
+      state.SkipWithError("picture not decoded");
+    }
     benchmark::DoNotOptimize(rig.machine.Display().Generation());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Picture().size()));

@@ -2,6 +2,7 @@
 // The hot drawing services of the graphics profiles, and the time to the first full frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -32,6 +33,44 @@ void BM_GraphicsTextFullScreen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2000);
 }
 BENCHMARK(BM_GraphicsTextFullScreen);
+
+// Whole screens drawn beside the floor: a plain store of every byte of the 640 x 350 screen's
+// four planes (the string store with every plane and bit enabled). x_floor is the drawing's
+// time over the floor's, measured in the same iterations.
+template <class Draw>
+void AgainstTheFloor(benchmark::State& state, Draw draw) {
+  Bench b;
+  veldo::pc::PlanarDisplay& display = b.machine.Display();
+  constexpr int kScreenBytes = 350 * veldo::pc::PlanarDisplay::kBytesPerRow;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration drawing{}, floor{};
+  int n = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    draw(b, n++);
+    const auto t1 = Clock::now();
+    display.WriteBytes(0, kScreenBytes, static_cast<std::uint8_t>(n));
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(display.ReadPlane(0, n % kScreenBytes));
+    drawing += t1 - t0;
+    floor += t2 - t1;
+  }
+  state.counters["x_floor"] = static_cast<double>(drawing.count()) /
+                              static_cast<double>(std::max<long long>(floor.count(), 1));
+}
+
+void BM_FillScreenAgainstTheFloor(benchmark::State& state) {
+  AgainstTheFloor(state, [](Bench& b, int n) { b.graphics.FillBox(0, 0, 639, 349, n & 15); });
+}
+BENCHMARK(BM_FillScreenAgainstTheFloor);
+
+void BM_TextScreenAgainstTheFloor(benchmark::State& state) {
+  const std::string line(80, 'W');
+  AgainstTheFloor(state, [&](Bench& b, int n) {
+    for (int row = 1; row <= 25; ++row) b.graphics.DrawTextAtCell(line, row, 1, n & 15, 1);
+  });
+}
+BENCHMARK(BM_TextScreenAgainstTheFloor);
 
 void BM_GraphicsTextUnaligned(benchmark::State& state) {
   Bench b;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "services/field_reader.h"
+#include "services/file_services.h"
 
 namespace veldo::app {
 namespace {
@@ -37,27 +38,12 @@ std::string Quoted(std::string_view item) {
 }  // namespace
 
 pc::Result<SetupRecord> ReadSetup(pc::Disk& disk) {
-  int handle = 0;
-  const pc::Disk::Result opened = disk.Open("SETUP.DAT", pc::Disk::Access::kRead, handle);
-  if (opened.error != 0) {
-    if (opened.error == pc::dos::kFileNotFound) return pc::Fail("SETUP.DAT: file not found");
-    const std::string why = disk.LastOpenFailure();
-    return pc::Fail("SETUP.DAT: cannot be opened" + (why.empty() ? "" : ": " + why));
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[512];
-  for (;;) {
-    int got = 0;
-    const pc::Disk::Result r = disk.Read(handle, chunk, got);
-    if (r.error != 0) {
-      disk.Close(handle);
-      return pc::Fail("SETUP.DAT: cannot be read");
-    }
-    if (got <= 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
-    if (bytes.size() > 65536) break;  // far more than three items ever need
-  }
-  disk.Close(handle);
+  // Far more than three items ever need.
+  constexpr std::size_t kLongest = 65536;
+  services::FileServices files(disk);
+  const pc::Result<std::vector<std::uint8_t>> read = files.ReadFile("SETUP.DAT", kLongest);
+  if (!read) return pc::Fail("SETUP.DAT: " + read.Error());
+  const std::vector<std::uint8_t>& bytes = *read;
 
   services::FieldReader reader(bytes);
   const auto reserved = reader.Next();

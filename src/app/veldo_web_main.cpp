@@ -13,8 +13,9 @@
 
 namespace {
 
-// Where the page keeps the program's directory, and where the shipped files are packed.
-constexpr const char* kWorkDirectory = "/veldo";
+// The program's directory in the page's memory (the page keeps a copy of the user's files in
+// the browser's storage), and where the shipped files are packed.
+constexpr const char* kWorkDirectory = "/work";
 constexpr const char* kShippedDirectory = "/shipped";
 
 }  // namespace

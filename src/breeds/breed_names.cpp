@@ -15,9 +15,15 @@ constexpr int kGroupLast[] = {5, 16, 24, 29, 34, 40, 49};
 }  // namespace
 
 void BreedNames::Load(services::FileServices& files) {
+  std::vector<std::uint8_t> image;
+  (void)services::ReadItemFile(files, "BRNAMES.DAT", image);
+  Read(image);
+}
+
+void BreedNames::Read(const std::vector<std::uint8_t>& image) {
   std::vector<std::string> lines(51);
   int count = 0;
-  services::TextFileLoader::Load(files, "BRNAMES.DAT", lines, count);
+  services::TextFileLoader::Split(image, lines, count);
   for (int n = 1; n <= 48; ++n) names_[n] = lines[n];
   names_[49] = "BICHON FRISE";
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/file_services.h"
 
@@ -14,6 +16,8 @@ class BreedNames {
  public:
   // Lines 1 to 48 of BRNAMES.DAT; breed 49 is always "BICHON FRISE".
   void Load(services::FileServices& files);
+  // The same from the bytes of a BRNAMES.DAT already read (a missing file gives no bytes).
+  void Read(const std::vector<std::uint8_t>& image);
   std::string_view Name(int breed) const;
 
   // The groups in the order of the breeds menu, 1 herding to 7 toy dogs; each is a range of

@@ -221,7 +221,10 @@ bool BreedPage::DrawPicture() {
   const BreedPageStyle& style = StyleOf(breed);
   // A missing picture is looked for on drive A: and then on B:; the directory stays replaced.
   for (;;) {
-    if (services::ReadPcxHeader(c.files, PictureName(breed), header_) == services::pcx::kOk) break;
+    if (auto header = services::ReadPcxHeader(c.files, PictureName(breed))) {
+      header_ = *header;
+      break;
+    }
     const char drive =
         c.picture_directory.empty()
             ? '\0'
@@ -256,9 +259,10 @@ bool BreedPage::DrawPicture() {
   const int l = style.left_edge, r = style.right_edge, b = style.bottom_edge, f = style.frame;
   const int w = std::clamp(header_.x_max - header_.x_min, 0, 639 - 12 - kPictureX - r);
   const int h = std::clamp(header_.y_max - header_.y_min, 0, kBarTop - 1 - 10 - kPictureY - b);
-  int status = 0;
-  services::ShowPcx(c.machine, PictureName(breed), kPictureX, kPictureY,
-                    {kPictureX, kPictureY, kPictureX + w, kPictureY + h}, status);
+  // A picture whose header was read a moment ago is drawn; one that fails now leaves its frame
+  // empty.
+  (void)services::ShowPcx(c.machine, PictureName(breed), kPictureX, kPictureY,
+                          {kPictureX, kPictureY, kPictureX + w, kPictureY + h});
   g.DrawBox(kPictureX + l - 10, 14, kPictureX + r + w + 12, kPictureY + h + b + 10, f);
   g.DrawBox(kPictureX + l - 1, 23, kPictureX + r + w + 3, kPictureY + h + b + 1, f);
   g.RelativePoint(65 - g.PenX(), 19 - g.PenY());

@@ -21,7 +21,7 @@ namespace {
 const std::array<std::string, NamesList::kIntroLines + 1> kIntro = {
     "",
     "The first thing a new puppy needs is a name. To help you choose one,",
-    "VELDO lists the dog names of the decade, from the everyday to the unusual.",
+    "VELDO lists dog names of the 1990s, from the everyday to the unusual.",
     "",
     "",
     "The names are listed in alphabetical order. Press the up/down arrow keys",

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "services/field_reader.h"
+
 namespace veldo::documents {
 
 namespace {
@@ -45,21 +47,8 @@ std::string Utf8(std::string_view cp437) {
   return out;
 }
 
-pc::Failure DiskFailure(std::string_view what, const pc::Disk::Result& r) {
-  std::string reason;
-  if (r.critical == 9) {
-    reason = "the disk is full";
-  } else if (r.critical >= 1 && r.critical <= 3) {
-    reason = "the disk is not ready";
-  } else if (r.error == pc::dos::kAccessDenied) {
-    reason = "access denied";
-  } else if (r.error == pc::dos::kReadFault) {
-    reason = "a disk error";
-  } else if (r.error == pc::dos::kPathNotFound) {
-    reason = "not a usable file name";
-  } else {
-    reason = "error " + std::to_string(r.error);
-  }
+// A failed disk call's message: what was not done and, in brackets, why.
+pc::Failure Because(std::string_view what, const std::string& reason) {
   return pc::Fail(std::string(what) + " (" + reason + ")");
 }
 
@@ -124,47 +113,11 @@ std::string FormFileBytes(FormKind kind, std::string_view dog_name,
   return out;
 }
 
-void RecordReader::SkipLineEnd() {
-  if (AtEnd()) return;
-  if (bytes_[pos_] == ',') {
-    ++pos_;
-    return;
-  }
-  if (bytes_[pos_] == '\r') ++pos_;
-  if (!AtEnd() && bytes_[pos_] == '\n') ++pos_;
-}
-
-std::optional<std::string> RecordReader::Next() {
-  while (!AtEnd() && bytes_[pos_] == ' ') ++pos_;
-  if (AtEnd()) return std::nullopt;
-  auto line_end = [&](std::uint8_t c) { return c == '\r' || c == '\n'; };
-  std::string value;
-  if (bytes_[pos_] == '"') {
-    ++pos_;
-    while (!AtEnd() && bytes_[pos_] != '"') value += static_cast<char>(bytes_[pos_++]);
-    if (!AtEnd()) ++pos_;  // the closing quote
-    // The rest of the record is passed over. Text after the closing quote means the field held a
-    // quote itself; its line is then passed over to the line end, so a comma later in that text
-    // does not shift the records after it.
-    bool stray = false;
-    while (!AtEnd() && !line_end(bytes_[pos_]) && (stray || bytes_[pos_] != ',')) {
-      if (bytes_[pos_] != ' ') stray = true;
-      ++pos_;
-    }
-  } else {
-    while (!AtEnd() && bytes_[pos_] != ',' && !line_end(bytes_[pos_])) {
-      value += static_cast<char>(bytes_[pos_++]);
-    }
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-  }
-  SkipLineEnd();
-  return value;
-}
-
 LoadedForm ParseFormFile(FormKind kind, std::span<const std::uint8_t> bytes) {
   LoadedForm form;
   form.line_text.assign(static_cast<std::size_t>(LastLine(kind)) + 1, std::string());
-  RecordReader reader(bytes.first(std::min(bytes.size(), kMaxDocumentBytes)));
+  services::FieldReader reader(bytes.first(std::min(bytes.size(), kMaxDocumentBytes)),
+                              services::kDocumentRecords);
   auto into = [&](int line) {
     if (auto r = reader.Next()) form.line_text[static_cast<std::size_t>(line)] = std::move(*r);
   };
@@ -188,45 +141,26 @@ std::string TemporaryName(const DocumentFileName& name) {
   return name.disk + ".TMP";
 }
 
-pc::Result<> SaveDocument(pc::Disk& disk, const DocumentFileName& name, std::string_view bytes) {
-  const std::string temp = TemporaryName(name);
-  const std::string what = name.display + " was not saved, the old file is kept";
-  int handle = -1;
-  if (const auto r = disk.Create(temp, handle); r.error != 0) return DiskFailure(what, r);
-  auto abandon = [&](const pc::Disk::Result& r, bool open) -> pc::Result<> {
-    if (open) (void)disk.Close(handle);
-    (void)disk.Delete(temp);
-    return DiskFailure(what, r);
-  };
-  int written = 0;
+pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
+                          std::string_view bytes) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (const auto r = disk.Write(handle, {data, bytes.size()}, written); r.error != 0) {
-    return abandon(r, true);
+  if (auto saved = files.ReplaceFile(name.disk, TemporaryName(name), {data, bytes.size()});
+      !saved) {
+    return Because(name.display + " was not saved, the old file is kept", saved.Error());
   }
-  if (written != static_cast<int>(bytes.size())) return abandon({pc::dos::kAccessDenied, 9}, true);
-  if (const auto r = disk.Flush(handle); r.error != 0) return abandon(r, true);
-  if (const auto r = disk.Close(handle); r.error != 0) return abandon(r, false);
-  if (const auto r = disk.Rename(temp, name.disk); r.error != 0) return abandon(r, false);
   return {};
 }
 
-std::optional<std::vector<std::uint8_t>> ReadDocument(pc::Disk& disk,
-                                                      const DocumentFileName& name) {
-  int handle = -1;
-  if (disk.Open(name.disk, pc::Disk::Access::kRead, handle).error != 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes(kMaxDocumentBytes);
-  int count = 0;
-  const auto r = disk.Read(handle, bytes, count);
-  (void)disk.Close(handle);
-  if (r.error != 0) return std::nullopt;
-  bytes.resize(static_cast<std::size_t>(std::clamp(count, 0, static_cast<int>(bytes.size()))));
-  return bytes;
+pc::Result<std::vector<std::uint8_t>> ReadDocument(services::FileServices& files,
+                                                   const DocumentFileName& name) {
+  return files.ReadFile(name.disk, kMaxDocumentBytes);
 }
 
-pc::Result<> DeleteDocument(pc::Disk& disk, const DocumentFileName& name) {
-  const auto r = disk.Delete(name.disk);
-  if (r.error == 0 || r.error == pc::dos::kFileNotFound) return {};
-  return DiskFailure(name.display + " was not deleted", r);
+pc::Result<> DeleteDocument(services::FileServices& files, const DocumentFileName& name) {
+  if (auto removed = files.RemoveFile(name.disk); !removed) {
+    return Because(name.display + " was not deleted", removed.Error());
+  }
+  return {};
 }
 
 }  // namespace veldo::documents

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "documents/forms.h"
-#include "pc/devices.h"
 #include "pc/result.h"
+#include "services/file_services.h"
 
 namespace veldo::documents {
 
@@ -38,24 +38,8 @@ std::string FormFileBytes(FormKind kind, std::string_view dog_name,
                           const std::vector<FormLine>& lines,
                           const std::vector<std::string>& line_text);
 
-// Reads the records of a document file one after the other. Leading blanks are skipped; a quoted
-// record is the text up to the next quote, and the rest of its line is passed over up to a comma
-// or the line end; an unquoted record runs to the next comma or line end, trailing blanks
-// removed. Byte 26 ends the data. Past the end every record is empty.
-class RecordReader {
- public:
-  explicit RecordReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  // The next record, or nothing at the end of the data.
-  std::optional<std::string> Next();
-
- private:
-  bool AtEnd() const { return pos_ >= bytes_.size() || bytes_[pos_] == 26; }
-  void SkipLineEnd();
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
-};
-
-// What a file gives back: the stored name (none when the kind stores none or the file ends before
+// What a file gives back, its records read in the document files' dialect of the item reader
+// (services/field_reader.h): the stored name (none when the kind stores none or the file ends before
 // it) and the line texts by line number, as long as the file has them (missing lines empty).
 struct LoadedForm {
   std::optional<std::string> dog_name;
@@ -69,12 +53,14 @@ inline constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 // Saves the bytes under the name without ever destroying the previous file: they go to a
 // temporary file in the same directory, which is flushed to the disk and then renamed over the
 // old one. On failure the old file is as it was and the message says what went wrong.
-pc::Result<> SaveDocument(pc::Disk& disk, const DocumentFileName& name, std::string_view bytes);
+pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
+                          std::string_view bytes);
 // The temporary file a save writes first.
 std::string TemporaryName(const DocumentFileName& name);
-// Reads a document file (at most kMaxDocumentBytes); nothing when it cannot be read.
-std::optional<std::vector<std::uint8_t>> ReadDocument(pc::Disk& disk, const DocumentFileName& name);
+// Reads a document file (at most kMaxDocumentBytes).
+pc::Result<std::vector<std::uint8_t>> ReadDocument(services::FileServices& files,
+                                                   const DocumentFileName& name);
 // Deletes the file; a file that is not there counts as deleted.
-pc::Result<> DeleteDocument(pc::Disk& disk, const DocumentFileName& name);
+pc::Result<> DeleteDocument(services::FileServices& files, const DocumentFileName& name);
 
 }  // namespace veldo::documents

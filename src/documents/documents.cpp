@@ -78,17 +78,21 @@ void Documents::Message(int row, const std::string& text) {
 
 void Documents::CheckDocumentFile(FormKind kind) {
   file_name = FileNameFor(dog_name, kind);
-  const int found = c_.files.FindFirst(file_name.disk, 0);
+  const pc::Result<bool> found = c_.files.Exists(file_name.disk);
+  if (!found) {
+    // The disk said nothing either way: no message, and no status left from an earlier form.
+    file_status = 0;
+    return;
+  }
   // A name too long for the row is cut so that the sentence stays whole.
-  const std::string end = found == 0 ? " exists." : " does not exist.";
+  const std::string end = *found ? " exists." : " does not exist.";
   const std::string start = std::string(KindText(kind)) + " file for ";
   const std::string name = dog_name.substr(0, kMessageWidth - start.size() - end.size());
-  if (found == 0) {
-    Message(16, start + name + end);
+  Message(16, start + name + end);
+  if (*found) {
     Message(17, "This will be an update or review.");
     file_status = 2;
-  } else if (found != -1) {
-    Message(16, start + name + end);
+  } else {
     Message(17, "This will be a new file.");
     file_status = 1;
   }

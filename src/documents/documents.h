@@ -25,7 +25,7 @@ class Documents {
   screens::Next ShowFormIntro(screens::ScreenId id);
 
   // The last name typed and the file it gives; 1 a new file, 2 the file exists, 0 before the
-  // first check.
+  // first check or when the last check could not tell.
   std::string dog_name;
   DocumentFileName file_name;
   int file_status = 0;

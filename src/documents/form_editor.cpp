@@ -544,7 +544,7 @@ void FormEditor::Save() {
   // every form, so nothing typed on it is left out of the file.
   CommitLine();
   const std::string bytes = FormFileBytes(kind_, dog_name_, lines_, line_text);
-  if (auto saved = SaveDocument(c_.machine.DiskDrive(), file_name_, bytes); !saved) {
+  if (auto saved = SaveDocument(c_.files, file_name_, bytes); !saved) {
     ShowFooterMessage(saved.Error());
   }
 }
@@ -594,7 +594,7 @@ bool FormEditor::DeleteForm() {
     clear_prompt();
     return false;
   }
-  if (auto deleted = DeleteDocument(c_.machine.DiskDrive(), file_name_); !deleted) {
+  if (auto deleted = DeleteDocument(c_.files, file_name_); !deleted) {
     clear_prompt();
     ShowFooterMessage(deleted.Error() + ", the form is kept");
     return false;
@@ -617,7 +617,7 @@ void FormEditor::Start() {
   const int last = LastLine(kind_);
   line_text.assign(static_cast<std::size_t>(last) + 1, std::string());
   if (file_status_ == 2) {
-    if (auto bytes = ReadDocument(c_.machine.DiskDrive(), file_name_)) {
+    if (auto bytes = ReadDocument(c_.files, file_name_)) {
       LoadedForm loaded = ParseFormFile(kind_, *bytes);
       line_text = std::move(loaded.line_text);
       // A file that stores no usable name keeps the name typed at the prompt.

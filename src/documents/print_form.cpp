@@ -145,15 +145,18 @@ void GuardianData(Printout& p, std::string_view dog_name, const std::vector<Form
     const auto i = static_cast<std::size_t>(n);
     return Printable(lines[i].label) + " " + text[i];
   };
+  // The right-hand items (label, blank and field text from column 45) end at column 78, so the
+  // right-hand box and the box below close at column 79, their rules two characters longer.
+  constexpr int kRight = 79;
   auto boxes_rule = [&](std::string_view ending) {
-    p.Row({{3, Times('=', 37)}, {43, Times('=', 35)}}, ending);
+    p.Row({{3, Times('=', 37)}, {43, Times('=', kRight - 43 + 1)}}, ending);
   };
   auto box_lines = [&](int first_left, int first_right, int right_count) {
     for (int k = 0; k < 3; ++k) {
       std::vector<Printout::Item> items = {
           {3, "*"}, {5, labelled(first_left + k)}, {40, "*"}, {43, "*"}};
       if (k < right_count) items.push_back({45, labelled(first_right + k)});
-      items.push_back({77, "*"});
+      items.push_back({kRight, "*"});
       p.Row(std::move(items), kLfCr);
     }
   };
@@ -165,10 +168,14 @@ void GuardianData(Printout& p, std::string_view dog_name, const std::vector<Form
            {40, "*"},
            {43, "*"},
            {right_column, std::string(right)},
-           {77, "*"}},
+           {kRight, "*"}},
           kLfCr);
     p.Control('H');
-    p.Row({{3, "*" + Times('-', 35)}, {40, "*"}, {43, "*" + Times('-', 33)}, {77, "*"}}, kLfCr);
+    p.Row({{3, "*" + Times('-', 35)},
+           {40, "*"},
+           {43, "*" + Times('-', kRight - 43 - 1)},
+           {kRight, "*"}},
+          kLfCr);
   };
 
   p.Row({{28, Times('=', 24)}}, kLfCr);
@@ -186,16 +193,21 @@ void GuardianData(Printout& p, std::string_view dog_name, const std::vector<Form
   box_heading("MEDICINE", 18, "VETERINARIAN", 54);
   box_lines(9, 13, 3);
   boxes_rule("\n\r\n\r");
-  p.Row({{3, Times('=', 75)}}, kLfCr);
-  p.Row({{3, "*"}, {5, labelled(16)}, {77, "*"}}, kLfCr);
-  p.Row({{3, "*"}, {5, labelled(17)}, {77, "*"}}, kLfCr);
-  p.Row({{3, "*"}, {5, labelled(18)}, {45, labelled(19)}, {77, "*"}}, kLfCr);
-  p.Row({{3, "*"}, {5, labelled(20)}, {77, "*"}}, kLfCr);
-  p.Row({{3, "*"}, {5, labelled(21)}, {77, "*"}}, kLfCr);
-  p.Row({{3, Times('=', 75)}}, kLfCr);
+  p.Row({{3, Times('=', kRight - 3 + 1)}}, kLfCr);
+  p.Row({{3, "*"}, {5, labelled(16)}, {kRight, "*"}}, kLfCr);
+  p.Row({{3, "*"}, {5, labelled(17)}, {kRight, "*"}}, kLfCr);
+  p.Row({{3, "*"}, {5, labelled(18)}, {45, labelled(19)}, {kRight, "*"}}, kLfCr);
+  p.Row({{3, "*"}, {5, labelled(20)}, {kRight, "*"}}, kLfCr);
+  p.Row({{3, "*"}, {5, labelled(21)}, {kRight, "*"}}, kLfCr);
+  p.Row({{3, Times('=', kRight - 3 + 1)}}, kLfCr);
 }
 
 void BirthCertificate(Printout& p, const std::vector<std::string>& text) {
+  // The third column's field texts (22 characters from column 55) end at column 76, so the
+  // frame closes at column 77, its rows of stars and rules two characters longer. The label
+  // strips keep their start columns; the blank that ends each one gives way to the "|" or the
+  // closing "*" where they meet.
+  constexpr int kRight = 77;
   auto field = [&](int n) { return text[static_cast<std::size_t>(n)]; };
   auto strips = [&](int first) {
     p.Row({{4, "*"},
@@ -204,7 +216,7 @@ void BirthCertificate(Printout& p, const std::vector<std::string>& text) {
            {30, std::string(BirthStrip(first + 1))},
            {53, "|"},
            {54, std::string(BirthStrip(first + 2))},
-           {75, "*"}},
+           {kRight, "*"}},
           kLfCr);
   };
   auto rule = [&](char c) {
@@ -213,8 +225,8 @@ void BirthCertificate(Printout& p, const std::vector<std::string>& text) {
            {29, "|"},
            {30, Times(c, 23)},
            {53, "|"},
-           {54, Times(c, 22)},
-           {75, "*"}},
+           {54, Times(c, kRight - 54)},
+           {kRight, "*"}},
           kLfCr);
   };
   auto fields = [&](int left, int middle, int right) {
@@ -224,14 +236,14 @@ void BirthCertificate(Printout& p, const std::vector<std::string>& text) {
            {31, field(middle)},
            {53, "|"},
            {55, field(right)},
-           {75, "*"}},
+           {kRight, "*"}},
           kLfCr);
   };
-  p.Row({{4, Times('*', 72)}}, kLfCr);
-  p.Row({{4, "*" + Times(' ', 72)}, {75, "*"}}, kLfCr);
-  p.Row({{4, "*"}, {31, "BIRTH CERTIFICATE"}, {75, "*"}}, kLfCr);
-  p.Row({{4, "*" + Times(' ', 72)}, {75, "*"}}, kLfCr);
-  p.Row({{4, "*" + Times('=', 70)}, {75, "*"}}, kLfCr);
+  p.Row({{4, Times('*', kRight - 4 + 1)}}, kLfCr);
+  p.Row({{4, "*" + Times(' ', kRight - 5)}, {kRight, "*"}}, kLfCr);
+  p.Row({{4, "*"}, {31, "BIRTH CERTIFICATE"}, {kRight, "*"}}, kLfCr);
+  p.Row({{4, "*" + Times(' ', kRight - 5)}, {kRight, "*"}}, kLfCr);
+  p.Row({{4, "*" + Times('=', kRight - 5)}, {kRight, "*"}}, kLfCr);
   strips(1);
   rule('-');
   fields(1, 7, 14);
@@ -252,7 +264,7 @@ void BirthCertificate(Printout& p, const std::vector<std::string>& text) {
          {30, Times(' ', 23)},
          {53, "|"},
          {54, std::string(BirthStrip(15))},
-         {75, "*"}},
+         {kRight, "*"}},
         kLfCr);
   rule('-');
   fields(5, 11, 18);
@@ -263,9 +275,9 @@ void BirthCertificate(Printout& p, const std::vector<std::string>& text) {
          {31, field(13)},
          {53, "|"},
          {55, Times(' ', 22)},
-         {75, "*"}},
+         {kRight, "*"}},
         kLfCr);
-  p.Row({{4, Times('*', 72)}}, kLfCr);
+  p.Row({{4, Times('*', kRight - 4 + 1)}}, kLfCr);
 }
 
 }  // namespace

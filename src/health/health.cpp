@@ -286,8 +286,7 @@ void Health::DrawBodyCheck() {
   c.graphics.SetPalette(8, kBlack);
   // The picture. Without its file the area stays blank; the labels and pointers are drawn all
   // the same.
-  int status = 0;
-  services::ShowPcx(c.machine, "6P.PCX", kPictureX, kPictureY, status);
+  (void)services::ShowPcx(c.machine, "6P.PCX", kPictureX, kPictureY);
   for (int item = 1; item <= 6; ++item) {
     DrawLabel(item, kRed);
     DrawPointer(item);

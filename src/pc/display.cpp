@@ -2,6 +2,7 @@
 #include "pc/display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace veldo::pc {
@@ -77,17 +78,97 @@ void PlanarDisplay::WriteBytes(int offset, int count, std::uint8_t value) {
   ++generation_;
 }
 
-void PlanarDisplay::WriteColour(int offset, std::uint8_t bits, int colour) {
+void PlanarDisplay::WriteColours(int offset, std::uint8_t fg_bits, int fg, std::uint8_t bg_bits,
+                                 int bg) {
   if (offset < 0 || offset >= kPlaneSize) return;
-  for (int p = 0; p < 4; ++p) {
-    std::uint8_t& cell = planes_[p][offset];
-    if (colour & (1 << p)) {
-      cell = static_cast<std::uint8_t>(cell | bits);
-    } else {
-      cell = static_cast<std::uint8_t>(cell & ~bits);
+  if (fg < 0) fg_bits = 0;
+  if (bg < 0) bg_bits = 0;
+  // The later write wins where both select a bit, as two writes in a row would.
+  fg_bits = static_cast<std::uint8_t>(fg_bits & ~bg_bits);
+  if ((fg_bits | bg_bits) == 0) return;
+  const auto keep = static_cast<std::uint8_t>(~(fg_bits | bg_bits));
+  for (std::size_t p = 0; p < 4; ++p) {
+    std::uint8_t* const cell = planes_[p].data() + offset;
+    const unsigned bit = 1u << p;
+    *cell = static_cast<std::uint8_t>((*cell & keep) | ((fg & bit) ? fg_bits : 0) |
+                                      ((bg & bit) ? bg_bits : 0));
+  }
+  ++generation_;
+}
+
+void PlanarDisplay::WriteColourRun(int offset, int count, std::uint8_t first_bits,
+                                   std::uint8_t last_bits, int colour) {
+  if (count <= 0) return;
+  if (count == 1) {
+    WriteColour(offset, static_cast<std::uint8_t>(first_bits & last_bits), colour);
+    return;
+  }
+  const long long end = static_cast<long long>(offset) + count;  // one past the last byte
+  WriteColour(offset, first_bits, colour);
+  WriteColour(static_cast<int>(end - 1), last_bits, colour);
+  // The whole bytes between the ends, clipped to display memory.
+  const int from = std::max(offset + 1, 0);
+  const int to = static_cast<int>(std::min<long long>(end - 1, kPlaneSize));
+  if (from >= to) return;
+  for (std::size_t p = 0; p < 4; ++p) {
+    std::memset(planes_[p].data() + from, (colour & (1 << p)) ? 0xFF : 0x00,
+                static_cast<std::size_t>(to - from));
+  }
+  ++generation_;
+}
+
+void PlanarDisplay::WriteGlyph(int offset, const std::uint8_t* rows, int height, int fg, int bg) {
+  if (height <= 0) return;
+  if (offset < 0 || offset + (height - 1) * kBytesPerRow >= kPlaneSize) {
+    for (int r = 0; r < height; ++r) {
+      WriteColours(offset + r * kBytesPerRow, rows[r], fg, static_cast<std::uint8_t>(~rows[r]), bg);
+    }
+    return;
+  }
+  for (std::size_t p = 0; p < 4; ++p) {
+    const unsigned bit = 1u << p;
+    // Each row's byte in this plane: the glyph's bits, their complement, all set or none.
+    const std::uint8_t set = (fg & bit) ? 0xFF : 0x00, clear = (bg & bit) ? 0xFF : 0x00;
+    std::uint8_t* cell = planes_[p].data() + offset;
+    for (int r = 0; r < height; ++r, cell += kBytesPerRow) {
+      *cell = static_cast<std::uint8_t>((rows[r] & set) | (~rows[r] & clear));
     }
   }
   ++generation_;
+}
+
+namespace {
+
+// For each byte of one plane: its 8 bits spread to the low bit of 8 bytes, leftmost pixel
+// (bit 7) in the first byte in memory.
+constexpr std::array<std::uint64_t, 256> kSpread = [] {
+  std::array<std::uint64_t, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    std::uint64_t pixels = 0;
+    for (int i = 0; i < 8; ++i) {
+      // Pixel i goes to the i-th byte in memory, whichever end of the word that is.
+      const int byte = std::endian::native == std::endian::little ? i : 7 - i;
+      pixels |= static_cast<std::uint64_t>((b >> (7 - i)) & 1) << (8 * byte);
+    }
+    table[static_cast<std::size_t>(b)] = pixels;
+  }
+  return table;
+}();
+
+}  // namespace
+
+void PlanarDisplay::ReadIndexed(int offset, int count, std::uint8_t* out) const {
+  const std::uint8_t *p0 = planes_[0].data(), *p1 = planes_[1].data(), *p2 = planes_[2].data(),
+                     *p3 = planes_[3].data();
+  const std::uint64_t* const spread = kSpread.data();
+  for (int i = 0; i < count; ++i, out += 8) {
+    const int at = offset + i;
+    std::uint64_t pixels = 0;
+    if (at >= 0 && at < kPlaneSize) {
+      pixels = spread[p0[at]] | spread[p1[at]] << 1 | spread[p2[at]] << 2 | spread[p3[at]] << 3;
+    }
+    std::memcpy(out, &pixels, 8);
+  }
 }
 
 std::uint8_t PlanarDisplay::ReadPlane(int plane, int offset) const {
@@ -122,23 +203,9 @@ void PlanarDisplay::SetPalette(int reg, Rgb6 value) {
 void PlanarDisplay::RenderIndexed(std::vector<std::uint8_t>& out) const {
   const int w = Width(), h = Height();
   out.resize(static_cast<std::size_t>(w) * h);
-  std::uint8_t* dst = out.data();
   for (int y = 0; y < h; ++y) {
-    const int row = page_offset_ + y * kBytesPerRow;
-    for (int xb = 0; xb < kBytesPerRow; ++xb) {
-      const int offset = row + xb;
-      std::uint8_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
-      if (offset >= 0 && offset < kPlaneSize) {
-        b0 = planes_[0][offset];
-        b1 = planes_[1][offset];
-        b2 = planes_[2][offset];
-        b3 = planes_[3][offset];
-      }
-      for (int bit = 7; bit >= 0; --bit) {
-        *dst++ = static_cast<std::uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                                           (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3));
-      }
-    }
+    ReadIndexed(page_offset_ + y * kBytesPerRow, kBytesPerRow,
+                out.data() + static_cast<std::size_t>(y) * w);
   }
 }
 

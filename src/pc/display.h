@@ -72,7 +72,28 @@ class PlanarDisplay {
   // A string store: count consecutive bytes from offset, each written as WriteByte writes it.
   void WriteBytes(int offset, int count, std::uint8_t value);
   // Writes colour c into the selected bits of all four planes at once (set/reset write).
-  void WriteColour(int offset, std::uint8_t bits, int colour);
+  void WriteColour(int offset, std::uint8_t bits, int colour) {
+    if (offset < 0 || offset >= kPlaneSize) return;
+    for (std::size_t p = 0; p < 4; ++p) {
+      std::uint8_t* const cell = planes_[p].data() + offset;
+      *cell = static_cast<std::uint8_t>((colour & (1 << p)) ? (*cell | bits) : (*cell & ~bits));
+    }
+    ++generation_;
+  }
+  // Two set/reset writes into one byte in one pass: colour fg into fg_bits, then colour bg into
+  // bg_bits; a colour below 0 leaves its bits as they are.
+  void WriteColours(int offset, std::uint8_t fg_bits, int fg, std::uint8_t bg_bits, int bg);
+  // A run of count bytes from offset written with colour c as WriteColour writes it, the first
+  // byte's bits selected by first_bits, the last byte's by last_bits (both, for a run of one),
+  // the bytes between whole: the way a row of a filled box is drawn.
+  void WriteColourRun(int offset, int count, std::uint8_t first_bits, std::uint8_t last_bits,
+                      int colour);
+  // A character's rows, one display byte each, from offset down one pixel row at a time: the
+  // set bits of each row in colour fg, the others in colour bg.
+  void WriteGlyph(int offset, const std::uint8_t* rows, int height, int fg, int bg);
+  // The colour numbers of count bytes' pixels from offset (8 a byte, leftmost first); bytes
+  // outside display memory read as colour 0.
+  void ReadIndexed(int offset, int count, std::uint8_t* out) const;
   std::uint8_t ReadPlane(int plane, int offset) const;
 
   // Pixel access relative to the active page.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 namespace veldo::pc {
 
@@ -17,6 +20,37 @@ class TextMemory {
   void Write(int offset, std::uint8_t value) {
     if (offset < 0 || offset >= kSize) return;
     bytes_[offset] = value;
+    ++generation_;
+  }
+  // Characters with one attribute from offset on, as Write would store them pair by pair.
+  void WriteCells(int offset, std::string_view chars, std::uint8_t attribute) {
+    std::uint8_t* const bytes = bytes_.data();
+    bool written = false;
+    for (const char ch : chars) {
+      if (offset >= 0 && offset < kSize) bytes[offset] = static_cast<std::uint8_t>(ch);
+      if (offset + 1 >= 0 && offset + 1 < kSize) bytes[offset + 1] = attribute;
+      written = written || (offset + 1 >= 0 && offset < kSize);
+      offset += 2;
+    }
+    if (written) ++generation_;
+  }
+  // count cells from offset, each the character ch with the attribute, as WriteCells would
+  // store a string of ch.
+  void FillCells(int offset, int count, std::uint8_t ch, std::uint8_t attribute) {
+    const int first = std::max(offset, 0);
+    const int end = std::min(offset + 2 * count, kSize);
+    if (first >= end) return;
+    std::uint8_t* const bytes = bytes_.data();
+    // The pair's bytes start on the side of the pair the clipped range starts on.
+    const bool odd = (first - offset) % 2 != 0;
+    bytes[first] = odd ? attribute : ch;
+    if (first + 1 < end) bytes[first + 1] = odd ? ch : attribute;
+    // Double what is written until the range is full.
+    for (int done = std::min(2, end - first); done < end - first;) {
+      const int n = std::min(done, end - first - done);
+      std::memcpy(bytes + first + done, bytes + first, static_cast<std::size_t>(n));
+      done += n;
+    }
     ++generation_;
   }
   std::uint16_t ReadWord(int offset) const {

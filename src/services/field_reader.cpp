@@ -5,53 +5,51 @@
 
 namespace veldo::services {
 
-void FieldReader::SkipSpaces() {
-  while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t')) ++pos_;
-}
-
-bool FieldReader::AtEnd() {
-  std::size_t p = pos_;
-  // An end-of-file byte ends the data, as it does for Next.
-  while (p < bytes_.size() &&
-         (bytes_[p] == ' ' || bytes_[p] == '\t' || bytes_[p] == '\r' || bytes_[p] == '\n')) {
-    ++p;
-  }
-  return p >= bytes_.size() || bytes_[p] == 26;
+bool FieldReader::AtEnd() const {
+  FieldReader ahead = *this;
+  return !ahead.Next();
 }
 
 std::optional<std::string> FieldReader::Next() {
-  // Line ends before an item separate nothing: skip them with the blanks.
-  while (pos_ < bytes_.size() && (bytes_[pos_] == ' ' || bytes_[pos_] == '\t' ||
-                                  bytes_[pos_] == '\r' || bytes_[pos_] == '\n')) {
+  // Blanks before an item, and line ends where the dialect passes them over; a line end right
+  // after a comma ends the empty item between them.
+  for (;;) {
+    while (!End() && Blank(bytes_[pos_])) ++pos_;
+    if (End() || !LineEnd(bytes_[pos_]) || !dialect_.skip_line_ends_before_item || after_comma_) {
+      break;
+    }
     ++pos_;
   }
-  if (pos_ >= bytes_.size() || bytes_[pos_] == 26) return std::nullopt;
+  after_comma_ = false;
+  if (End()) return std::nullopt;
   std::string item;
   if (bytes_[pos_] == '"') {
     ++pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != '"' && bytes_[pos_] != '\r' &&
-           bytes_[pos_] != '\n') {
+    const bool crosses = dialect_.quoted_crosses_line_ends;
+    while (!End() && bytes_[pos_] != '"' && (crosses || !LineEnd(bytes_[pos_]))) {
       item.push_back(static_cast<char>(bytes_[pos_++]));
     }
-    if (pos_ < bytes_.size() && bytes_[pos_] == '"') ++pos_;
+    if (!End() && bytes_[pos_] == '"') ++pos_;
     // Anything up to the separator after the closing quote is dropped.
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' &&
-           bytes_[pos_] != '\n') {
+    bool stray = false;
+    while (!End() && !LineEnd(bytes_[pos_]) && (stray || bytes_[pos_] != ',')) {
+      if (crosses && bytes_[pos_] != ' ') stray = true;
       ++pos_;
     }
   } else {
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\r' &&
-           bytes_[pos_] != '\n') {
+    while (!End() && bytes_[pos_] != ',' && !LineEnd(bytes_[pos_])) {
       item.push_back(static_cast<char>(bytes_[pos_++]));
     }
-    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+    while (!item.empty() && Blank(static_cast<std::uint8_t>(item.back()))) item.pop_back();
   }
-  if (pos_ < bytes_.size() && bytes_[pos_] == ',') {
+  if (End()) return item;
+  if (bytes_[pos_] == ',') {
     ++pos_;
-  } else if (pos_ < bytes_.size() && bytes_[pos_] == '\r') {
+    after_comma_ = true;
+  } else if (bytes_[pos_] == '\r') {
     ++pos_;
-    if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-  } else if (pos_ < bytes_.size() && bytes_[pos_] == '\n') {
+    if (!End() && bytes_[pos_] == '\n') ++pos_;
+  } else if (bytes_[pos_] == '\n') {
     ++pos_;
   }
   return item;

@@ -5,19 +5,25 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/machine.h"
+#include "pc/result.h"
 
 namespace veldo::services {
 
-// Thin layer over the disk. Every call runs with the layer's own critical-error handler in
-// place, so a drive error comes back as a plain result code and never as a prompt: 0 success,
-// otherwise the error code (drive errors 1 to 3 of the handler as 21, "drive not ready").
+// Thin layer over the disk, the one way to it for SETUP.DAT, the loaders, the pictures and the
+// document files. Every call runs with the layer's own critical-error handler in place, so a drive error
+// comes back as a plain result code and never as a prompt: 0 success, otherwise the error code
+// (drive errors 1 to 3 of the handler as 21, "drive not ready"). These codes stay inside the
+// services: callers above them use the calls that hand back a pc::Result, whose failure is the
+// reason in plain words.
 class FileServices {
  public:
   enum Access { kRead = 0, kWrite = 1, kReadWrite = 2 };
 
-  explicit FileServices(pc::Machine& machine) : machine_(machine) {}
+  explicit FileServices(pc::Disk& disk) : disk_(disk) {}
+  explicit FileServices(pc::Machine& machine) : FileServices(machine.DiskDrive()) {}
 
   int OpenFile(std::string_view name, int access, int sharing, int& handle);
   // The file's length in bytes; the position is kept. 0 when a seek fails.
@@ -30,24 +36,50 @@ class FileServices {
   int CloseFile(int handle);
   // 0 when a directory entry of that name exists.
   int FindFirst(std::string_view name, int attributes);
-  // Used by the document files.
   int CreateFile(std::string_view name, int& handle);
   int WriteBlock(int handle, std::span<const std::uint8_t> bytes, int& bytes_written);
+  // Puts what was written through the handle on the disk itself.
+  int Flush(int handle);
+  // Gives the file the new name, replacing a file of that name in one step.
+  int Rename(std::string_view from, std::string_view to);
   int DeleteFile(std::string_view name);
 
   // The last critical-error code the handler recorded (cleared before every call).
   int LastCriticalError() const { return critical_; }
+
+  // Writes the bytes under the name without ever destroying the file of that name: they go to
+  // the temporary file first, which is flushed to the disk and then renamed over the old one.
+  // On failure the old file is as it was and the temporary file is gone.
+  pc::Result<> ReplaceFile(std::string_view name, std::string_view temporary,
+                           std::span<const std::uint8_t> bytes);
+  // The file's first bytes, at most limit of them. The failure says "file not found", or what
+  // could not be done and why ("cannot be opened: is a directory").
+  pc::Result<std::vector<std::uint8_t>> ReadFile(std::string_view name, std::size_t limit);
+  // Deletes the file; a file that is not there counts as removed.
+  pc::Result<> RemoveFile(std::string_view name);
+  // Whether a directory entry of that name exists; a drive that cannot be read has none. A
+  // failure when the disk's answer says nothing either way.
+  pc::Result<bool> Exists(std::string_view name);
 
  private:
   // The name as the disk sees it: cut at 79 characters (and at a zero byte).
   static std::string DiskName(std::string_view name);
   template <typename Call>
   int Guarded(Call call);
+  // A name the disk is never asked about.
+  int UnusableName();
+  // The last call's failure in words.
+  pc::Failure LastFailure() const;
 
-  pc::Machine& machine_;
+  pc::Disk& disk_;
   bool guard_installed_ = false;
   int critical_ = 0;
+  int error_ = 0;  // the last call's DOS error code, before the handler's codes replace it
 };
+
+// Why a disk call failed, in plain words for a message, from its DOS error code and the code
+// the critical-error handler recorded ("the disk is full", "access denied").
+std::string DiskFailureReason(int error, int critical);
 
 // 1-based position of the first occurrence of pattern at or after start within the first
 // length bytes of buffer; 0 when none (or start 0, empty length or pattern, or too few bytes).

@@ -34,9 +34,14 @@ void Graphics::ClearScreen() {
     Display().Clear();
     return;
   }
+  const int attribute = MakeAttribute(text_foreground_, text_background_);
+  if (machine_.Bios().columns == 80) {
+    // The 25 rows of 80 cells follow one another: one fill for them all.
+    machine_.ActiveText().FillCells(0, 25 * 80, ' ', static_cast<std::uint8_t>(attribute));
+    return;
+  }
   TextVideo video(machine_);
   const std::string blanks(80, ' ');
-  const int attribute = MakeAttribute(text_foreground_, text_background_);
   for (int row = 1; row <= 25; ++row) video.WriteString(blanks, row, 1, attribute);
 }
 
@@ -64,6 +69,11 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2, int colour, std::uint16_
   // steps whose longer-axis coordinate lies on the screen are visited, so a line reaching far
   // beyond the screen costs no more than one crossing it. The style pattern advances one bit
   // per step, from bit 15.
+  if (y1 == y2 && style == 0xFFFF) {
+    // A solid row: the same pixels, written a display byte at a time.
+    FillBox(x1, y1, x2, y2, colour);
+    return;
+  }
   const long long adx = std::abs(x2 - x1), ady = std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   const bool x_major = adx >= ady;
@@ -108,14 +118,15 @@ void Graphics::FillBox(int x1, int y1, int x2, int y2, int colour) {
   const int first = x1 / 8, last = x2 / 8;
   const auto left_mask = static_cast<std::uint8_t>(0xFF >> (x1 & 7));
   const auto right_mask = static_cast<std::uint8_t>(0xFF << (7 - (x2 & 7)));
+  constexpr int kRow = pc::PlanarDisplay::kBytesPerRow;
+  if (first == 0 && last == kRow - 1 && left_mask == 0xFF && right_mask == 0xFF) {
+    // Whole rows follow one another in display memory: one run for them all.
+    d.WriteColourRun(d.PageOffset() + y1 * kRow, (y2 - y1 + 1) * kRow, 0xFF, 0xFF, colour);
+    return;
+  }
   for (int y = y1; y <= y2; ++y) {
-    const int row = d.PageOffset() + y * pc::PlanarDisplay::kBytesPerRow;
-    for (int b = first; b <= last; ++b) {
-      std::uint8_t mask = 0xFF;
-      if (b == first) mask &= left_mask;
-      if (b == last) mask &= right_mask;
-      d.WriteColour(row + b, mask, colour);
-    }
+    d.WriteColourRun(d.PageOffset() + y * kRow + first, last - first + 1, left_mask, right_mask,
+                     colour);
   }
 }
 
@@ -139,15 +150,8 @@ void Graphics::FloodFill(int fill, int border) {
     if (fill_row_stamp_[y] == stamp) return;
     fill_row_stamp_[y] = stamp;
     const int row = d.PageOffset() + y * pc::PlanarDisplay::kBytesPerRow;
-    std::uint8_t* out = &fill_picture_[static_cast<std::size_t>(y) * w];
-    for (int xb = 0; xb < pc::PlanarDisplay::kBytesPerRow; ++xb) {
-      const std::uint8_t b0 = d.ReadPlane(0, row + xb), b1 = d.ReadPlane(1, row + xb);
-      const std::uint8_t b2 = d.ReadPlane(2, row + xb), b3 = d.ReadPlane(3, row + xb);
-      for (int bit = 7; bit >= 0; --bit) {
-        *out++ = static_cast<std::uint8_t>(((b0 >> bit) & 1) | (((b1 >> bit) & 1) << 1) |
-                                           (((b2 >> bit) & 1) << 2) | (((b3 >> bit) & 1) << 3));
-      }
-    }
+    d.ReadIndexed(row, pc::PlanarDisplay::kBytesPerRow,
+                  &fill_picture_[static_cast<std::size_t>(y) * w]);
   };
   // Whether pixel i (of a decoded row) is still to be filled.
   auto open = [&](std::size_t i) { return fill_seen_[i] != stamp && fill_picture_[i] != border; };
@@ -328,8 +332,9 @@ void Graphics::DrawGlyphRow(int x, int y, std::uint8_t bits, int foreground, int
       fg_bits = static_cast<std::uint8_t>(bits << (8 - shift));
     }
     const auto bg_bits = static_cast<std::uint8_t>(cover & ~fg_bits);
-    if (foreground != 255 && fg_bits) d.WriteColour(row + b, fg_bits, foreground & 15);
-    if (background != 255 && bg_bits) d.WriteColour(row + b, bg_bits, background & 15);
+    // 255 is the transparent colour: its pixels keep what is under them.
+    d.WriteColours(row + b, fg_bits, foreground == 255 ? -1 : foreground & 15, bg_bits,
+                   background == 255 ? -1 : background & 15);
   }
 }
 
@@ -338,10 +343,21 @@ void Graphics::DrawTextAtPixel(std::string_view text, int x, int y, int foregrou
   if (text.empty() || (foreground & background & 0x80)) return;
   const int height = machine_.Bios().char_height == 14 ? 14 : 16;
   const std::uint8_t* font = height == 14 ? pc::kRomFont8x14.data() : pc::kRomFont8x16.data();
+  pc::PlanarDisplay& d = Display();
+  // A glyph on a display byte of its own, in two colours and wholly on the screen, is written a
+  // glyph at a time; any other (between two bytes, transparent, or cut by an edge) a row at a
+  // time.
+  const bool whole =
+      (x & 7) == 0 && foreground != 255 && background != 255 && y >= 0 && y + height <= d.Height();
   for (char ch : text) {
     const std::uint8_t* glyph =
         font + static_cast<std::size_t>(static_cast<unsigned char>(ch)) * height;
-    for (int r = 0; r < height; ++r) DrawGlyphRow(x, y + r, glyph[r], foreground, background);
+    if (whole && x >= 0 && x < d.Width()) {
+      d.WriteGlyph(d.PageOffset() + y * pc::PlanarDisplay::kBytesPerRow + x / 8, glyph, height,
+                   foreground & 15, background & 15);
+    } else {
+      for (int r = 0; r < height; ++r) DrawGlyphRow(x, y + r, glyph[r], foreground, background);
+    }
     x += 8;
   }
   Display().SetBitMask(0xFF);

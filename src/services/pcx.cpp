@@ -32,8 +32,9 @@ class RegisterRestore {
 // next decoded byte goes.
 class Decoder {
  public:
-  Decoder(pc::Machine& machine, int handle, int x, int y, const pc::PixelRect& clip)
-      : display_(machine.Display()), disk_(machine.DiskDrive()), handle_(handle) {
+  Decoder(pc::Machine& machine, FileServices& files, int handle, int x, int y,
+          const pc::PixelRect& clip)
+      : display_(machine.Display()), files_(files), handle_(handle) {
     col0_ = x >> 3;  // rounds towards minus infinity, so a negative x shifts like a positive one
     shift_ = x & 7;
     first_mask_ = static_cast<std::uint8_t>(0xFF >> shift_);
@@ -49,8 +50,7 @@ class Decoder {
   // Reads the header into the buffer: false when fewer than 128 bytes came.
   bool ReadHeader() {
     int got = 0;
-    const pc::Disk::Result r = disk_.Read(handle_, buffer_, got);
-    return r.error == pc::dos::kOk && got == pcx::kHeaderBytes;
+    return files_.ReadBlock(handle_, buffer_, got) == 0;
   }
   const std::uint8_t* Header() const { return buffer_.data(); }
 
@@ -95,8 +95,8 @@ class Decoder {
   bool NextByte(std::uint8_t& out) {
     if (pos_ == fill_) {
       int got = 0;
-      const pc::Disk::Result r = disk_.Read(handle_, buffer_, got);
-      if (r.error != pc::dos::kOk || got <= 0) return false;
+      const int read = files_.ReadBlock(handle_, buffer_, got);
+      if ((read != 0 && read != -1) || got <= 0) return false;
       fill_ = std::min(got, pcx::kHeaderBytes);
       pos_ = 0;
     }
@@ -191,7 +191,7 @@ class Decoder {
   }
 
   pc::PlanarDisplay& display_;
-  pc::Disk& disk_;
+  FileServices& files_;
   int handle_;
   std::array<std::uint8_t, pcx::kHeaderBytes> buffer_{};
   int fill_ = 0, pos_ = 0;
@@ -206,18 +206,27 @@ class Decoder {
   std::uint8_t left_edge_ = 0xFF, right_edge_ = 0xFF;
 };
 
+pc::Failure NotAPicture(std::string_view name) {
+  return pc::Fail(std::string(name) + " is not a picture file");
+}
+
+pc::Failure Unreadable(std::string_view name) {
+  return pc::Fail(std::string(name) + " cannot be read");
+}
+
 }  // namespace
 
-int ReadPcxHeader(services::FileServices& files, std::string_view name, PcxHeader& header) {
+pc::Result<PcxHeader> ReadPcxHeader(services::FileServices& files, std::string_view name) {
   int handle = 0;
-  if (files.OpenFile(name, services::FileServices::kRead, 2, handle) != 0) return pcx::kUnreadable;
+  if (files.OpenFile(name, services::FileServices::kRead, 2, handle) != 0) return Unreadable(name);
   std::string bytes(pcx::kHeaderBytes, ' ');
   int got = 0;
   const int read = files.ReadIntoString(handle, bytes, got);
   files.CloseFile(handle);
-  if (read != 0) return pcx::kUnreadable;
+  if (read != 0) return Unreadable(name);
   const auto* b = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (b[0] != pcx::kManufacturer) return pcx::kNotPcx;
+  if (b[0] != pcx::kManufacturer) return NotAPicture(name);
+  PcxHeader header;
   header.x_min = Word16(b, 4);
   header.y_min = Word16(b, 6);
   header.x_max = Word16(b, 8);
@@ -225,49 +234,42 @@ int ReadPcxHeader(services::FileServices& files, std::string_view name, PcxHeade
   for (int i = 0; i < 16; ++i) {
     for (int c = 0; c < 3; ++c) header.palette[i][c] = b[16 + 3 * i + c];
   }
-  return pcx::kOk;
+  return header;
 }
 
-void ShowPcx(pc::Machine& machine, std::string_view name, int x, int y, int& status) {
+pc::Result<> ShowPcx(pc::Machine& machine, std::string_view name, int x, int y) {
   const pc::PlanarDisplay& d = machine.Display();
-  ShowPcx(machine, name, x, y, {0, 0, d.Width() - 1, d.Height() - 1}, status);
+  return ShowPcx(machine, name, x, y, {0, 0, d.Width() - 1, d.Height() - 1});
 }
 
-void ShowPcx(pc::Machine& machine, std::string_view name, int x, int y, const pc::PixelRect& clip,
-             int& status) {
+pc::Result<> ShowPcx(pc::Machine& machine, std::string_view name, int x, int y,
+                     const pc::PixelRect& clip) {
   pc::PlanarDisplay& display = machine.Display();
   const RegisterRestore restore(display);
   display.SetMapMask(1);
-  // The name as DOS takes it: at most 79 characters in an 80-byte buffer, ended by a zero.
-  std::array<char, 80> name_buffer{};
-  const std::size_t length = std::min<std::size_t>(name.size(), 79);
-  std::copy_n(name.begin(), length, name_buffer.begin());
-  const std::string_view disk_name(name_buffer.data(),
-                                   std::char_traits<char>::length(name_buffer.data()));
+  FileServices files(machine);
   int handle = 0;
-  if (disk_name.empty() ||
-      machine.DiskDrive().Open(disk_name, pc::Disk::Access::kRead, handle).error != pc::dos::kOk) {
-    status = pcx::kUnreadable;
-    return;
-  }
+  if (files.OpenFile(name, FileServices::kRead, 2, handle) != 0) return Unreadable(name);
   // The part of the clip rectangle on the screen.
   const pc::PixelRect area{std::max(clip.x1, 0), std::max(clip.y1, 0),
                            std::min(clip.x2, display.Width() - 1),
                            std::min(clip.y2, display.Height() - 1)};
-  Decoder decoder(machine, handle, x, y, area);
+  Decoder decoder(machine, files, handle, x, y, area);
+  pc::Result<> shown = Unreadable(name);
   if (decoder.ReadHeader()) {
     const std::uint8_t* header = decoder.Header();
     if (header[0] != pcx::kManufacturer) {
-      status = pcx::kNotPcx;
+      shown = NotAPicture(name);
     } else {
-      status = pcx::kOk;
+      shown = pc::Result<>();
       const int bytes_per_line = header[66] | (header[67] << 8);
       if (bytes_per_line > 0 && area.x1 <= area.x2 && area.y1 <= area.y2) {
         decoder.Decode(header[65], bytes_per_line);
       }
     }
   }
-  machine.DiskDrive().Close(handle);
+  files.CloseFile(handle);
+  return shown;
 }
 
 }  // namespace veldo::services

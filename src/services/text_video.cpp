@@ -22,6 +22,10 @@ void TextVideo::WriteString(std::string_view text, int row, int column, int attr
   if (text.empty()) return;
   pc::TextMemory& mem = machine_.ActiveText();
   int offset = ((row - 1) * machine_.Bios().columns + (column - 1)) * 2 + PageBase(page);
+  if (fast != 0 || !Colour()) {
+    mem.WriteCells(offset, text, static_cast<std::uint8_t>(attribute));
+    return;
+  }
   for (char ch : text) {
     Sync(fast);
     mem.Write(offset, static_cast<std::uint8_t>(ch));

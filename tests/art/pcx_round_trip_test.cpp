@@ -43,8 +43,9 @@ TEST(PictureRoundTrip, TheProgramsDecoderShowsEveryGeneratedPictureExactly) {
     pc::Machine machine(host, disk, printer);
     machine.SelectMode(pc::ScreenMode::kVga640x480);
     services::FileServices files_services(machine);
-    PcxHeader header;
-    ASSERT_EQ(ReadPcxHeader(files_services, "P.PCX", header), 0);
+    const auto read = ReadPcxHeader(files_services, "P.PCX");
+    ASSERT_TRUE(read) << read.Error();
+    const PcxHeader& header = *read;
     for (int i = 0; i < 16; ++i) {
       const auto& want = drawn->palette[static_cast<std::size_t>(i)];
       const auto& got = header.palette[static_cast<std::size_t>(i)];
@@ -53,9 +54,8 @@ TEST(PictureRoundTrip, TheProgramsDecoderShowsEveryGeneratedPictureExactly) {
       EXPECT_EQ(got[2], want.b) << "entry " << i;
     }
     // At x 70, where the breed page puts its pictures, so the bit-masked edge bytes count too.
-    int status = 1;
-    ShowPcx(machine, "P.PCX", 70, 24, status);
-    ASSERT_EQ(status, 0);
+    const pc::Result<> shown = ShowPcx(machine, "P.PCX", 70, 24);
+    ASSERT_TRUE(shown) << shown.Error();
     int wrong = 0;
     for (int y = 0; y < drawn->height; ++y) {
       for (int x = 0; x < drawn->width; ++x) {

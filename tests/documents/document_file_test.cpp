@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "services/field_reader.h"
 #include "support/faulty_disk.h"
 #include "support/stubs.h"
 
@@ -123,7 +124,7 @@ TEST(DocumentFileBytes, NewFormsGiveTheRecordsAndSizesOfTheFormat) {
   }
 }
 
-TEST(RecordReader, ReadsQuotedAndUnquotedRecordsAsTheProgramWritesAndOthersDo) {
+TEST(DocumentRecords, ReadsQuotedAndUnquotedRecordsAsTheProgramWritesAndOthersDo) {
   struct Case {
     std::string bytes;
     std::vector<std::string> records;
@@ -144,14 +145,16 @@ TEST(RecordReader, ReadsQuotedAndUnquotedRecordsAsTheProgramWritesAndOthersDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    RecordReader reader({reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()});
+    services::FieldReader reader(
+        {reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()},
+        services::kDocumentRecords);
     std::vector<std::string> got;
     while (auto r = reader.Next()) got.push_back(*r);
     EXPECT_EQ(got, c.records);
   }
 }
 
-TEST(RecordReader, FormFilesLoadBackExactlyAndShortFilesLeaveLinesEmpty) {
+TEST(DocumentRecords, FormFilesLoadBackExactlyAndShortFilesLeaveLinesEmpty) {
   for (FormKind kind :
        {FormKind::kHealthRecord, FormKind::kBirthCertificate, FormKind::kGuardianData}) {
     SCOPED_TRACE(Number(kind));
@@ -191,8 +194,9 @@ TEST(SaveDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     MemoryDisk memory;
     memory.Put("REX.HEA", "old contents");
     FaultyDisk disk(memory);
+    services::FileServices files(disk);
     disk.fault = c.fault;
-    const pc::Result<> saved = SaveDocument(disk, name, "new contents");
+    const pc::Result<> saved = SaveDocument(files, name, "new contents");
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.Error().find("REX.HEA was not saved"), std::string::npos) << saved.Error();
     EXPECT_NE(saved.Error().find(c.reason), std::string::npos) << saved.Error();
@@ -202,7 +206,7 @@ TEST(SaveDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(memory.OpenCount(), 0u);
     // The next save that works replaces the file and leaves nothing else behind.
     disk.fault = Fault::kNone;
-    ASSERT_TRUE(SaveDocument(disk, name, "new contents"));
+    ASSERT_TRUE(SaveDocument(files, name, "new contents"));
     EXPECT_EQ(memory.Get("REX.HEA"), "new contents");
     EXPECT_EQ(memory.Names(), std::vector<std::string>{"REX.HEA"});
   }
@@ -210,24 +214,27 @@ TEST(SaveDocument, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 
 TEST(DeleteDocument, AMissingFileCountsAsDeletedAndAFailureSaysSo) {
   MemoryDisk memory;
+  services::FileServices files(memory);
   const DocumentFileName name = FileNameFor("REX", FormKind::kGuardianData);
-  EXPECT_TRUE(DeleteDocument(memory, name));
+  EXPECT_TRUE(DeleteDocument(files, name));
   memory.Put("REX.GRD", "x");
-  EXPECT_TRUE(DeleteDocument(memory, name));
+  EXPECT_TRUE(DeleteDocument(files, name));
   EXPECT_FALSE(memory.Has("REX.GRD"));
   testing::EmptyDisk refusing({pc::dos::kAccessDenied, 0});
-  const auto failed = DeleteDocument(refusing, name);
+  services::FileServices refusing_files(refusing);
+  const auto failed = DeleteDocument(refusing_files, name);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.Error(), "REX.GRD was not deleted (access denied)");
 }
 
 TEST(ReadDocument, StopsAtTheSizeLimit) {
   MemoryDisk memory;
+  services::FileServices files(memory);
   memory.Put("BIG.HEA", std::string(3 * kMaxDocumentBytes, 'x'));
-  const auto bytes = ReadDocument(memory, FileNameFor("BIG", FormKind::kHealthRecord));
+  const auto bytes = ReadDocument(files, FileNameFor("BIG", FormKind::kHealthRecord));
   ASSERT_TRUE(bytes);
   EXPECT_EQ(bytes->size(), kMaxDocumentBytes);
-  EXPECT_FALSE(ReadDocument(memory, FileNameFor("NONE", FormKind::kHealthRecord)));
+  EXPECT_FALSE(ReadDocument(files, FileNameFor("NONE", FormKind::kHealthRecord)));
 }
 
 }  // namespace

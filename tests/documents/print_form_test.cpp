@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -111,15 +112,15 @@ TEST(PrintForm, ThePrintoutsOfTheThreeFormsByteForByte) {
           }
           break;
         case FormKind::kBirthCertificate:
-          EXPECT_EQ(row.size(), 75u);
+          EXPECT_EQ(row.size(), 77u);
           EXPECT_EQ(at(row, 4), '*');
-          EXPECT_EQ(at(row, 75), '*');
+          EXPECT_EQ(at(row, 77), '*');
           break;
         case FormKind::kGuardianData:
           if (at(row, 28) != ' ' && row.size() == 51u) break;  // the title block
-          EXPECT_EQ(row.size(), 77u);
+          EXPECT_EQ(row.size(), 79u);
           if (at(row, 3) == '*') {
-            EXPECT_EQ(at(row, 77), '*');
+            EXPECT_EQ(at(row, 79), '*');
             if (at(row, 40) == '*') {
               EXPECT_EQ(at(row, 43), '*');
             }
@@ -132,6 +133,41 @@ TEST(PrintForm, ThePrintoutsOfTheThreeFormsByteForByte) {
         EXPECT_EQ(at(rows[r], 29), '|') << r;
         EXPECT_EQ(at(rows[r], 53), '|') << r;
       }
+    }
+  }
+}
+
+TEST(PrintForm, EveryCharacterOfEveryFullFieldReachesThePaper) {
+  // Every cell of every field holds a character; each field's whole text stands on one printed
+  // row, from the column its item starts at, and no row is longer than the paper.
+  struct Case {
+    FormKind kind;
+    std::vector<int> columns;  // where the field items start
+  };
+  for (const Case& c :
+       {Case{FormKind::kHealthRecord, {}}, Case{FormKind::kBirthCertificate, {6, 31, 55}},
+        Case{FormKind::kGuardianData, {5, 45}}}) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    const auto lines = FormLines(c.kind, "REX");
+    const auto text = Texts(c.kind, "REX", lines, Fill::kFull);
+    const auto rows = Rows(PrintForm(c.kind, "REX", lines, text));
+    for (const std::string& row : rows) EXPECT_LE(row.size(), 80u) << row;
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+      if (!lines[n].Editable()) continue;
+      SCOPED_TRACE(n);
+      // A guardian data item is the label, a blank and the field text.
+      const std::string item =
+          c.kind == FormKind::kGuardianData ? std::string(lines[n].label) + " " + text[n] : text[n];
+      std::size_t found = std::string::npos;
+      for (const std::string& row : rows) {
+        found = row.find(item);
+        if (found != std::string::npos) break;
+      }
+      ASSERT_NE(found, std::string::npos) << item;
+      if (c.columns.empty()) continue;
+      EXPECT_NE(std::find(c.columns.begin(), c.columns.end(), static_cast<int>(found) + 1),
+                c.columns.end())
+          << item;
     }
   }
 }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DocumentFileName name = FileNameFor("REX", kind);
   disk.Put(name.disk, file);
 
-  const auto bytes = ReadDocument(disk, name);
+  veldo::services::FileServices files(disk);
+  const auto bytes = ReadDocument(files, name);
   if (!bytes || bytes->size() > kMaxDocumentBytes || disk.OpenCount() != 0) std::abort();
   const LoadedForm loaded = ParseFormFile(kind, *bytes);
   if (loaded.line_text.size() != static_cast<std::size_t>(LastLine(kind)) + 1) std::abort();

@@ -5,6 +5,7 @@
 // and the statuses one of the defined values.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "pc/machine.h"
@@ -31,13 +32,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int y = static_cast<std::int16_t>(data[3] | (data[4] << 8)) % 600 - 60;
   disk.Put("P.PCX", std::string_view(reinterpret_cast<const char*>(data + 5), size - 5));
 
-  int status = 99;
-  if (clip) {
-    veldo::services::ShowPcx(machine, "P.PCX", x, y, {x + 3, y + 2, x + 200, y + 150}, status);
-  } else {
-    veldo::services::ShowPcx(machine, "P.PCX", x, y, status);
+  const veldo::pc::Result<> shown =
+      clip ? veldo::services::ShowPcx(machine, "P.PCX", x, y, {x + 3, y + 2, x + 200, y + 150})
+           : veldo::services::ShowPcx(machine, "P.PCX", x, y);
+  // The file is there, so a failure is a short header or a file that is no picture.
+  auto not_picture = [](const std::string& failure) {
+    return failure.find("is not a picture file") != std::string::npos;
+  };
+  if (!shown && !not_picture(shown.Error()) &&
+      shown.Error().find("cannot be read") == std::string::npos) {
+    __builtin_trap();
   }
-  if (status != 99 && status != 0 && status != -2) __builtin_trap();
   if (display.MapMask() != 0x0F || display.BitMask() != 0xFF) __builtin_trap();
   if (disk.OpenCount() != 0) __builtin_trap();
   const int visible = display.Width() / 8 * display.Height();
@@ -46,10 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (display.ReadPlane(p, offset) != 0) __builtin_trap();
     }
   }
-  veldo::services::PcxHeader header;
-  const int h = veldo::services::ReadPcxHeader(files, "P.PCX", header);
-  if (h != 0 && h != -1 && h != -2) __builtin_trap();
-  if ((h == -2) != (status == -2)) __builtin_trap();
+  const auto header = veldo::services::ReadPcxHeader(files, "P.PCX");
+  if (!header && header.Error().empty()) __builtin_trap();
+  if (not_picture(header.Error()) != not_picture(shown.Error())) __builtin_trap();
   if (disk.OpenCount() != 0) __builtin_trap();
   return 0;
 }

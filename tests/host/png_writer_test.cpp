@@ -79,8 +79,8 @@ TEST_F(PngWriterTest, PixelsSurviveTheRoundTrip) {
   rgb[2] = 0xFF123456;  // the top byte is not part of the colour
   const fs::path path = dir_ / "shot.png";
 
-  std::string error;
-  ASSERT_TRUE(WritePng(path.string(), width, height, rgb, &error)) << error;
+  const auto written = WritePng(path.string(), width, height, rgb);
+  ASSERT_TRUE(written) << written.Error();
 
   Decoded back;
   ASSERT_TRUE(ReadPng(path, back));
@@ -102,8 +102,8 @@ TEST_F(PngWriterTest, ScreenSizedImage) {
   for (std::size_t i = 0; i < rgb.size(); ++i)
     rgb[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
   const fs::path path = dir_ / "screen.png";
-  std::string error;
-  ASSERT_TRUE(WritePng(path.string(), width, height, rgb, &error)) << error;
+  const auto written = WritePng(path.string(), width, height, rgb);
+  ASSERT_TRUE(written) << written.Error();
   Decoded back;
   ASSERT_TRUE(ReadPng(path, back));
   EXPECT_EQ(back.rgb, rgb);
@@ -128,15 +128,13 @@ TEST_F(PngWriterTest, FailsCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string error;
     const std::vector<std::uint32_t> rgb(c.pixels, 0x00FF00);
-    EXPECT_FALSE(WritePng(c.path, c.width, c.height, rgb, &error));
-    EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    const auto written = WritePng(c.path, c.width, c.height, rgb);
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.Error().find(c.path), std::string::npos) << written.Error();
     if (c.path != dir_.string()) {
       EXPECT_FALSE(fs::exists(c.path));
     }
-    // A null error pointer is allowed.
-    EXPECT_FALSE(WritePng(c.path, c.width, c.height, rgb, nullptr));
   }
 }
 
@@ -151,9 +149,9 @@ TEST_F(PngWriterTest, FailsCleanly) {
   std::vector<std::uint32_t> rgb(256 * 256);
   std::uint32_t x = 12345;
   for (auto& p : rgb) p = (x = x * 1103515245u + 12345u) >> 8;
-  std::string error;
-  const bool ok = WritePng(path.string(), 256, 256, rgb, &error);
-  const bool reported = error.find(path.string()) != std::string::npos;
+  const auto written = WritePng(path.string(), 256, 256, rgb);
+  const bool ok = written.Ok();
+  const bool reported = written.Error().find(path.string()) != std::string::npos;
   std::exit(!ok && reported && !fs::exists(path) ? 0 : 1);
 }
 

@@ -62,6 +62,58 @@ TEST(PlanarDisplay, StringStoresWriteAsSingleWritesDo) {
   EXPECT_EQ(d.ReadPlane(0, 1), 0x00);
 }
 
+TEST(PlanarDisplay, RunsGlyphsAndPairedColourWritesWriteAsSingleWritesDo) {
+  // A run of bytes and a byte's two colours in one pass, beside the same done byte by byte,
+  // over a background of every colour, at the edges of display memory too.
+  struct Run {
+    int offset, count;
+    std::uint8_t first, last;
+  };
+  for (const Run r : {Run{100, 1, 0x3F, 0xF0}, Run{100, 2, 0x0F, 0xE0}, Run{101, 30, 0x01, 0xFF},
+                      Run{-3, 6, 0x7F, 0xC0}, Run{PlanarDisplay::kPlaneSize - 4, 9, 0xFF, 0x80}}) {
+    for (const int colour : {0, 5, 10, 15}) {
+      PlanarDisplay one, run;
+      for (PlanarDisplay* d : {&one, &run}) {
+        d->SelectMode(ScreenMode::kEga640x350);
+        for (int i = -8; i < 48; ++i) {
+          for (const int base : {100, PlanarDisplay::kPlaneSize - 48, 0}) {
+            d->WriteColour(base + i, static_cast<std::uint8_t>(i * 37), i & 15);
+          }
+        }
+      }
+      for (int i = 0; i < r.count; ++i) {
+        std::uint8_t bits = 0xFF;
+        if (i == 0) bits &= r.first;
+        if (i == r.count - 1) bits &= r.last;
+        one.WriteColour(r.offset + i, bits, colour);
+      }
+      run.WriteColourRun(r.offset, r.count, r.first, r.last, colour);
+      one.WriteColour(130, 0x5A, colour);
+      one.WriteColour(130, 0x24, 15 - colour);
+      run.WriteColours(130, 0x5A, colour, 0x24, 15 - colour);
+      one.WriteColour(131, 0x0F, colour);
+      run.WriteColours(131, 0x0F, colour, 0xF0, -1);
+      // A glyph's rows down from a byte, one inside display memory and one running off its end.
+      const std::uint8_t glyph[3] = {0x18, 0x3C, 0x66};
+      for (const int at : {100 + 2, PlanarDisplay::kPlaneSize - 90}) {
+        for (int row = 0; row < 3; ++row) {
+          one.WriteColour(at + row * 80, glyph[row], colour);
+          one.WriteColour(at + row * 80, static_cast<std::uint8_t>(~glyph[row]), 15 - colour);
+        }
+        run.WriteGlyph(at, glyph, 3, colour, 15 - colour);
+      }
+      for (int p = 0; p < 4; ++p) {
+        for (const int base : {0, PlanarDisplay::kPlaneSize - 400}) {
+          for (int offset = base; offset < base + 400; ++offset) {
+            ASSERT_EQ(run.ReadPlane(p, offset), one.ReadPlane(p, offset))
+                << "run at " << r.offset << ", colour " << colour << ", offset " << offset;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(PlanarDisplay, ModeChangesClearAndResetWhileTheSameModeKeeps) {
   PlanarDisplay d;
   d.SelectMode(ScreenMode::kEga640x350);

@@ -35,6 +35,9 @@ TEST(FieldReader, Items) {
       {"\"abc\"junk,d", {"abc", "d"}},
       {"1\r\n2\n3\r4", {"1", "2", "3", "4"}},
       {"1,,3", {"1", "", "3"}},
+      // A line that ends with a comma holds an empty item before its line end.
+      {"\"Large: 56-69 cm\",\r\n\"next\"", {"Large: 56-69 cm", "", "next"}},
+      {"a, \t\nb,\r\n\r\nc", {"a", "", "b", "", "c"}},
       {"\"unterminated", {"unterminated"}},
       {"\"two\r\nlines\"", {"two", "lines\""}},
       {"1\r\n\x1a\r\nrest", {"1"}},

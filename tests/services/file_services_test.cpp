@@ -103,6 +103,8 @@ TEST_F(FileServicesTest, NamesAreCutAt79CharactersAndEmptyNamesFailAtOnce) {
   EXPECT_EQ(files.FindFirst("", 0), pc::dos::kPathNotFound);
   EXPECT_EQ(files.CreateFile("", handle), pc::dos::kPathNotFound);
   EXPECT_EQ(files.DeleteFile(""), pc::dos::kPathNotFound);
+  EXPECT_EQ(files.Rename("", "B"), pc::dos::kPathNotFound);
+  EXPECT_EQ(files.Rename("A", ""), pc::dos::kPathNotFound);
   EXPECT_TRUE(disk.calls.empty());
 }
 

@@ -44,10 +44,11 @@ struct PcxTest : ::testing::Test {
     }
     display.RenderIndexed(before);
   }
-  int Show(const std::string& bytes, int x, int y, int status = 99) {
+  // Whether the picture was shown; the failure's words otherwise.
+  std::string Show(const std::string& bytes, int x, int y) {
     disk.Put("P.PCX", bytes);
-    ShowPcx(machine, "P.PCX", x, y, status);
-    return status;
+    const pc::Result<> shown = ShowPcx(machine, "P.PCX", x, y);
+    return shown ? "shown" : shown.Error();
   }
   // Every pixel as expected, and the registers back to normal.
   void Check(const Expectation& expect) {
@@ -97,7 +98,7 @@ TEST_F(PcxTest, PicturesLandWholeAtAnyPosition) {
         Case{601, 470, pc::ScreenMode::kVga640x480}}) {
     SCOPED_TRACE("at " + std::to_string(c.x) + ", " + std::to_string(c.y));
     Screen(c.mode);
-    EXPECT_EQ(Show(PcxFile(picture), c.x, c.y), pcx::kOk);
+    EXPECT_EQ(Show(PcxFile(picture), c.x, c.y), "shown");
     Check([&](int x, int y, int) {
       // Whole plane lines are drawn: the padding bits past the width (to 48 pixels) are 0.
       const int px = x - c.x, py = y - c.y;
@@ -124,7 +125,7 @@ TEST_F(PcxTest, UnalignedPictureKeepsItsLeftNeighbours) {
 TEST_F(PcxTest, RunsCrossPlaneAndLineEnds) {
   Screen();
   const std::string data = {'\xC1', '\xFF', '\xC0', '\x55', '\xFF', '\x00'};
-  EXPECT_EQ(Show(PcxHeaderBytes(15, 9, 4, 2) + data, 0, 0), pcx::kOk);
+  EXPECT_EQ(Show(PcxHeaderBytes(15, 9, 4, 2) + data, 0, 0), "shown");
   // Plane 0 of line 0: FF 00; then 6 zero bytes finish line 0 and 56 more fill lines 1 to 7.
   Check([](int x, int y, int) {
     if (x >= 16 || y >= 8) return kKeep;
@@ -140,50 +141,48 @@ TEST_F(PcxTest, WhatIsNotAPictureDrawsNothing) {
     const char* what;
     std::string bytes;
     bool exists;
-    int show_status;  // 99: left as it was
-    int header_status;
+    std::string show_failure;  // empty: shown
+    std::string header_failure;
   };
+  constexpr const char* kNotPicture = "P.PCX is not a picture file";
+  constexpr const char* kUnreadable = "P.PCX cannot be read";
   for (const Case& c : std::vector<Case>{
-           {"first byte 5", not_pcx, true, pcx::kNotPcx, pcx::kNotPcx},
-           {"header only", PcxHeaderBytes(7, 1, 4, 2), true, pcx::kOk, pcx::kOk},
-           {"header cut short", good.substr(0, 60), true, 99, pcx::kUnreadable},
-           {"empty file", "", true, 99, pcx::kUnreadable},
-           {"missing file", "", false, pcx::kUnreadable, pcx::kUnreadable},
+           {"first byte 5", not_pcx, true, kNotPicture, kNotPicture},
+           {"header only", PcxHeaderBytes(7, 1, 4, 2), true, "", ""},
+           {"header cut short", good.substr(0, 60), true, kUnreadable, kUnreadable},
+           {"empty file", "", true, kUnreadable, kUnreadable},
+           {"missing file", "", false, kUnreadable, kUnreadable},
        }) {
     SCOPED_TRACE(c.what);
     Screen();
     disk = testing::MemoryDisk();
     if (c.exists) disk.Put("P.PCX", c.bytes);
-    int status = 99;
-    ShowPcx(machine, "P.PCX", 8, 8, status);
-    EXPECT_EQ(status, c.show_status);
+    const pc::Result<> shown = ShowPcx(machine, "P.PCX", 8, 8);
+    EXPECT_EQ(shown.Ok(), c.show_failure.empty());
+    EXPECT_EQ(shown.Error(), c.show_failure);
     Check([](int, int, int) { return kKeep; });
-    PcxHeader header;
-    header.x_max = 1234;
-    header.palette[3] = {1, 2, 3};
-    EXPECT_EQ(ReadPcxHeader(files, "P.PCX", header), c.header_status);
-    if (c.header_status != pcx::kOk) {
-      EXPECT_EQ(header.x_max, 1234);
-      EXPECT_EQ(header.palette[3], (std::array<std::uint8_t, 3>{1, 2, 3}));
-    }
+    const auto header = ReadPcxHeader(files, "P.PCX");
+    EXPECT_EQ(header.Ok(), c.header_failure.empty());
+    EXPECT_EQ(header.Error(), c.header_failure);
   }
-  int status = 99;
-  ShowPcx(machine, "", 0, 0, status);
-  EXPECT_EQ(status, pcx::kUnreadable);
+  EXPECT_FALSE(ShowPcx(machine, "", 0, 0));
 }
 
 TEST_F(PcxTest, HeaderGivesExtentAndPalette) {
   PcxPalette palette{};
   for (int i = 0; i < 16; ++i) palette[i] = {std::uint8_t(4 * i), std::uint8_t(100 + i), 252};
   disk.Put("7PIC.PCX", PcxHeaderBytes(239, 229, 4, 30, palette, 0, 0));
-  PcxHeader header;
-  ASSERT_EQ(ReadPcxHeader(files, "7pic.pcx", header), pcx::kOk);
+  auto read = ReadPcxHeader(files, "7pic.pcx");
+  ASSERT_TRUE(read);
+  PcxHeader header = *read;
   EXPECT_EQ(header.x_max, 239);
   EXPECT_EQ(header.y_max, 229);
   EXPECT_EQ(header.palette, palette);
   // Extents are signed.
   disk.Put("N.PCX", PcxHeaderBytes(-3, 0x8000, 4, 30, {}, 5, -7));
-  ASSERT_EQ(ReadPcxHeader(files, "N.PCX", header), pcx::kOk);
+  read = ReadPcxHeader(files, "N.PCX");
+  ASSERT_TRUE(read);
+  header = *read;
   EXPECT_EQ(header.x_min, 5);
   EXPECT_EQ(header.y_min, -7);
   EXPECT_EQ(header.x_max, -3);
@@ -238,7 +237,7 @@ TEST_F(PcxTest, HostilePicturesStayOnTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Screen(c.mode);
-    EXPECT_EQ(Show(c.bytes, c.x, c.y), pcx::kOk);
+    EXPECT_EQ(Show(c.bytes, c.x, c.y), "shown");
     Check(c.expect);
     CheckHiddenMemoryUntouched();
   }
@@ -248,9 +247,7 @@ TEST_F(PcxTest, HostilePicturesStayOnTheScreen) {
 TEST_F(PcxTest, ClipCutsThePicture) {
   Screen(pc::ScreenMode::kVga640x480);
   disk.Put("P.PCX", PcxFile(MakePicture(64, 32, [](int x, int y) { return 1 + (x + y) % 15; })));
-  int status = 99;
-  ShowPcx(machine, "P.PCX", 70, 24, {73, 30, 100, 40}, status);
-  EXPECT_EQ(status, pcx::kOk);
+  EXPECT_TRUE(ShowPcx(machine, "P.PCX", 70, 24, {73, 30, 100, 40}));
   Check([](int x, int y, int) {
     if (x < 73 || x > 100 || y < 30 || y > 40) return kKeep;
     return 1 + (x - 70 + y - 24) % 15;

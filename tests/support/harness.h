@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/launch.h"
@@ -28,7 +30,12 @@ class ScratchDir {
  public:
   ScratchDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "veldo-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
+    // Without its directory a test would read and write somewhere else: it stops here instead.
+    const char* made = mkdtemp(pattern.data());
+    if (made == nullptr) {
+      throw std::system_error(errno, std::generic_category(), "cannot make " + pattern);
+    }
+    path_ = made;
   }
   ~ScratchDir() {
     std::error_code ec;

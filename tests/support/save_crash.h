@@ -61,7 +61,8 @@ inline SaveCrashReport RunSaveCrashTest(const std::string& dir, int kills, unsig
   const std::string path = dir + "/" + name.disk;
   {
     host::DirectoryDisk disk(dir);
-    if (!documents::SaveDocument(disk, name, a)) {
+    services::FileServices files(disk);
+    if (!documents::SaveDocument(files, name, a)) {
       report.faults.push_back("the first save failed");
       return report;
     }
@@ -76,8 +77,9 @@ inline SaveCrashReport RunSaveCrashTest(const std::string& dir, int kills, unsig
     }
     if (child == 0) {
       host::DirectoryDisk disk(dir);
+      services::FileServices files(disk);
       for (unsigned k = 0;; ++k) {
-        if (!documents::SaveDocument(disk, name, k % 2 == 0 ? b : a)) ::_exit(3);
+        if (!documents::SaveDocument(files, name, k % 2 == 0 ? b : a)) ::_exit(3);
       }
     }
     ::usleep(static_cast<useconds_t>(delay(random)));
@@ -97,7 +99,8 @@ inline SaveCrashReport RunSaveCrashTest(const std::string& dir, int kills, unsig
     }
     // The next save that completes leaves the file and nothing else.
     host::DirectoryDisk disk(dir);
-    if (!documents::SaveDocument(disk, name, a)) report.faults.push_back("a save failed");
+    services::FileServices files(disk);
+    if (!documents::SaveDocument(files, name, a)) report.faults.push_back("a save failed");
     const auto entries = SaveCrashEntries(dir);
     if (entries != std::vector<std::string>{name.disk}) {
       report.faults.push_back("kill " + std::to_string(i) + ": " + std::to_string(entries.size()) +

@@ -42,6 +42,8 @@ class IdleHost final : public pc::Host {
 class EmptyDisk final : public pc::Disk {
  public:
   explicit EmptyDisk(Result failure = {pc::dos::kFileNotFound, 0}) : failure_(failure) {}
+  // From now on every call gives this result (a success too).
+  void Answer(Result result) { failure_ = result; }
   Result Open(std::string_view, Access, int&) override { return failure_; }
   Result Create(std::string_view, int&) override { return failure_; }
   Result Read(int, std::span<std::uint8_t>, int&) override { return failure_; }

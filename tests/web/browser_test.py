@@ -465,8 +465,9 @@ def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
     problems = []
     page.open("profile=0&mouse=0")
     keys = dt.evaluate(IDB_KEYS)
-    if "/veldo/SETUP.DAT" not in keys or "/veldo/BRNAMES.DAT" not in keys:
-        problems.append(f"the browser's storage lacks the shipped files: {keys[:5]}")
+    if "/veldo/SETUP.DAT" not in keys or "/veldo/BRNAMES.DAT" in keys:
+        problems.append(f"the browser's storage should hold the setting and no shipped file: "
+                        f"{keys[:5]}")
     for word in OPEN_RECORD + [RECORD_LINE, "F1"]:
         page.step(word, 0)
     dt.evaluate(SAVED)

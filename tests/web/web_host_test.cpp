@@ -364,19 +364,21 @@ TEST(SavingDisk, ADocumentIsSavedReplacedAndDeletedThroughIt) {
   DirectoryDisk directory(dir.Path());
   int changes = 0;
   SavingDisk disk(directory, [&] { ++changes; });
+  services::FileServices files(disk);
   const auto name = documents::FileNameFor("REX", documents::FormKind::kHealthRecord);
   for (const std::string text : {"\"REX\"\r\n", "\"REX\"\r\n\"1.1.2026\"\r\n"}) {
     SCOPED_TRACE(text);
     const int before = changes;
-    const auto saved = documents::SaveDocument(disk, name, text);
+    const auto saved = documents::SaveDocument(files, name, text);
     ASSERT_TRUE(saved.Ok()) << saved.Error();
-    EXPECT_EQ(documents::ReadDocument(disk, name).value_or(std::vector<std::uint8_t>{}),
+    const auto read = documents::ReadDocument(files, name);
+    EXPECT_EQ(read ? *read : std::vector<std::uint8_t>{},
               std::vector<std::uint8_t>(text.begin(), text.end()));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/" + documents::TemporaryName(name)));
     EXPECT_GE(changes, before + 2) << "the page hears of the written file and of the rename";
   }
   const int before = changes;
-  ASSERT_TRUE(documents::DeleteDocument(disk, name).Ok());
+  ASSERT_TRUE(documents::DeleteDocument(files, name).Ok());
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/REX.HEA"));
   EXPECT_EQ(changes, before + 1);
 }

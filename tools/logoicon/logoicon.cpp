@@ -178,9 +178,8 @@ int main(int argc, char** argv) {
           ((r + n / 2) / n) << 16 | ((g + n / 2) / n) << 8 | ((b + n / 2) / n);
     }
   }
-  std::string error;
-  if (!host::WritePng(out, size, size, icon, &error)) {
-    std::cerr << "logoicon: " << error << "\n";
+  if (auto written = host::WritePng(out, size, size, icon); !written) {
+    std::cerr << "logoicon: " << written.Error() << "\n";
     return 1;
   }
   return 0;

@@ -8,15 +8,18 @@
 
 #include <chrono>
 #include <cstring>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "breeds/breed_names.h"
 #include "colour.h"
 #include "page_style.h"
 #include "picgen.h"
@@ -45,16 +48,14 @@ std::map<int, fs::path> BreedArt(const fs::path& dir) {
   return found;
 }
 
+// The breed names as the program reads them from BRNAMES.DAT.
 std::vector<std::string> BreedNames(const fs::path& file) {
-  std::vector<std::string> names(kBreedCount + 1);
   std::ifstream in(file, std::ios::binary);
-  std::string line;
-  for (int n = 1; n <= 48 && std::getline(in, line); ++n) {
-    std::string name;
-    for (char c : line) if (c != '"' && c != '\r') name += c;
-    names[static_cast<std::size_t>(n)] = name;
-  }
-  names[49] = "BICHON FRISE";
+  const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  veldo::breeds::BreedNames program_names;
+  program_names.Read(image);
+  std::vector<std::string> names(kBreedCount + 1);
+  for (int n = 1; n <= kBreedCount; ++n) names[static_cast<std::size_t>(n)] = program_names.Name(n);
   return names;
 }
 

@@ -65,30 +65,25 @@ bool WriteRows(std::FILE* file, png_uint_32 width, png_uint_32 height, const std
   return true;
 }
 
-bool Fail(std::string* error, std::string message) {
-  if (error != nullptr) *error = std::move(message);
-  return false;
-}
-
 }  // namespace
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& rgb,
-              std::string* error) {
+pc::Result<> WritePng(const std::string& path, int width, int height,
+                      const std::vector<std::uint32_t>& rgb) {
   // PNG allows at most 2^31 - 1 pixels per side, which an int cannot exceed.
   if (width <= 0 || height <= 0) {
-    return Fail(error, path + ": image size " + std::to_string(width) + "x" +
+    return pc::Fail(path + ": image size " + std::to_string(width) + "x" +
                            std::to_string(height) + " is empty");
   }
   const std::size_t pixel_count =
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (rgb.size() != pixel_count) {
-    return Fail(error, path + ": " + std::to_string(rgb.size()) + " pixels given for a " +
+    return pc::Fail(path + ": " + std::to_string(rgb.size()) + " pixels given for a " +
                            std::to_string(width) + "x" + std::to_string(height) + " image");
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
 
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return Fail(error, path + ": cannot create: " + std::strerror(errno));
+  if (file == nullptr) return pc::Fail(path + ": cannot create: " + std::strerror(errno));
 
   // Only a regular file is removed after a failure; a device or pipe that the
   // caller named stays as it was.
@@ -109,9 +104,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   if (!ok) {
     if (regular) std::remove(path.c_str());
-    return Fail(error, path + ": " + message);
+    return pc::Fail(path + ": " + message);
   }
-  return true;
+  return {};
 }
 
 }  // namespace veldo::host

@@ -202,9 +202,8 @@ void HeadlessHost::Output(pc::Machine& machine, const Step& step) {
     case Step::Kind::kShot: {
       Frame frame;
       RenderFrame(machine, frame, true);
-      std::string error;
-      if (!WritePng(step.file, frame.width, frame.height, frame.pixels, &error)) {
-        out_ << "shot: " << error << "\n";
+      if (auto written = WritePng(step.file, frame.width, frame.height, frame.pixels); !written) {
+        out_ << "shot: " << written.Error() << "\n";
       }
       break;
     }

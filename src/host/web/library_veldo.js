@@ -22,6 +22,7 @@ mergeInto(LibraryManager.library, {
     image: null,
     // Counters the browser test reads.
     frames: 0,
+    firstFrame: 0,  // performance.now() at the first present
     waits: 0,
     saves: 0,
     work: '',
@@ -112,6 +113,7 @@ mergeInto(LibraryManager.library, {
         return {
           idle: VeldoPage.idle && VeldoPage.queue.length === 0,
           frames: VeldoPage.frames,
+          firstFrame: VeldoPage.firstFrame,
           waits: VeldoPage.waits,
           saves: VeldoPage.saves,
           saving: VeldoPage.saving,
@@ -140,6 +142,25 @@ mergeInto(LibraryManager.library, {
       if (Module['onDocuments']) Module['onDocuments'](names);
     },
 
+    // The user's own files in the program's directory: the documents and SETUP.DAT. The shipped
+    // files there are links to the packed copies, never stored.
+    ownFiles: function() {
+      return FS.readdir(VeldoPage.work).filter(function(name) {
+        if (name === '.' || name === '..') return false;
+        return FS.isFile(FS.lstat(VeldoPage.work + '/' + name).mode);
+      });
+    },
+
+    sameBytes: function(a, b) {
+      if (a.length !== b.length) return false;
+      for (var i = 0; i < a.length; i++) {
+        if (a[i] !== b[i]) return false;
+      }
+      return true;
+    },
+
+    // Makes the stored copy of the directory hold the user's files as they are now, then hands
+    // it to the browser's storage.
     save: function() {
       VeldoPage.listDocuments();
       if (!VeldoPage.persistent) return;
@@ -147,6 +168,17 @@ mergeInto(LibraryManager.library, {
         VeldoPage.saveAgain = true;
         return;
       }
+      var work = VeldoPage.work, store = VeldoPage.store;
+      var own = VeldoPage.ownFiles();
+      own.forEach(function(name) {
+        var data = FS.readFile(work + '/' + name);
+        var to = store + '/' + name;
+        if (FS.analyzePath(to).exists && VeldoPage.sameBytes(FS.readFile(to), data)) return;
+        FS.writeFile(to, data);
+      });
+      FS.readdir(store).forEach(function(name) {
+        if (name !== '.' && name !== '..' && own.indexOf(name) < 0) FS.unlink(store + '/' + name);
+      });
       VeldoPage.saving = true;
       FS.syncfs(false, function(error) {
         VeldoPage.saving = false;
@@ -189,7 +221,7 @@ mergeInto(LibraryManager.library, {
     }
     VeldoPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     VeldoPage.context.putImageData(VeldoPage.image, 0, 0);
-    VeldoPage.frames++;
+    if (VeldoPage.frames++ === 0) VeldoPage.firstFrame = performance.now();
   },
 
   veldo_web_wait__deps: ['$VeldoPage'],
@@ -223,32 +255,47 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       var work = UTF8ToString(workPtr);
       var shipped = UTF8ToString(shippedPtr);
+      // The program's directory lives in memory: the shipped files are links to their packed
+      // copies, so nothing is copied or compared at start-up; the user's own files come from a
+      // stored copy in the browser's storage, which holds nothing else.
+      // The stored copy's place names its database in the browser; the documents of every
+      // earlier visit are in the one of this name.
+      var store = '/veldo';
       var persistent = true;
       FS.mkdir(work);
+      FS.mkdir(store);
       try {
-        FS.mount(IDBFS, {}, work);
+        FS.mount(IDBFS, {}, store);
       } catch (e) {
         persistent = false;
       }
       var bringIn = function() {
         VeldoPage.work = work;
+        VeldoPage.store = store;
         VeldoPage.persistent = persistent;
         VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
           return name !== '.' && name !== '..';
         });
+        // The stored files; a copy of a shipped file kept by an earlier version is dropped
+        // (SETUP.DAT excepted: the setting is the user's).
+        FS.readdir(store).forEach(function(name) {
+          if (name === '.' || name === '..') return;
+          var from = store + '/' + name;
+          if (!FS.isFile(FS.stat(from).mode)) return;
+          if (name !== 'SETUP.DAT' && VeldoPage.shipped.indexOf(name) >= 0) {
+            FS.unlink(from);
+            return;
+          }
+          FS.writeFile(work + '/' + name, FS.readFile(from));
+        });
         VeldoPage.shipped.forEach(function(name) {
           var to = work + '/' + name;
-          var exists = FS.analyzePath(to).exists;
-          if (name === 'SETUP.DAT' && exists) return;
-          var data = FS.readFile(shipped + '/' + name);
-          if (exists) {
-            var old = FS.readFile(to);
-            var same = old.length === data.length && old.every(function(b, i) {
-              return b === data[i];
-            });
-            if (same) return;
+          if (FS.analyzePath(to).exists) return;
+          if (name === 'SETUP.DAT') {
+            FS.writeFile(to, FS.readFile(shipped + '/' + name));
+          } else {
+            FS.symlink(shipped + '/' + name, to);
           }
-          FS.writeFile(to, data);
         });
         if (Module['onStorage']) Module['onStorage'](persistent);
         VeldoPage.save();
