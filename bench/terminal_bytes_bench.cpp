@@ -84,4 +84,27 @@ void BM_TerminalBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalBytes)->Arg(1)->Arg(0)->Iterations(1);
 
+// A character typed into a form where the cursor stands: the floor is the character itself,
+// one byte. x_floor is the bytes sent over that.
+void BM_TerminalBytesTypedCharacter(benchmark::State& state) {
+  const bool bce = state.range(0) != 0;
+  std::vector<std::size_t> frames;
+  const std::vector<std::string> to_form = {"idle:2", "ENTER",    "idle:2", "DOWN",   "DOWN",
+                                            "DOWN",   "DOWN",     "DOWN",   "ENTER",  "idle:2",
+                                            "ENTER",  "type:rex", "ENTER",  "type:Y", "idle:2"};
+  for (auto _ : state) {
+    std::vector<std::string> words = to_form;
+    for (const char* w : {"type:a", "idle:2", "type:b", "idle:2", "type:c", "idle:2"}) {
+      words.push_back(w);
+    }
+    frames = Frames(words, false, bce);
+  }
+  if (frames.size() >= 3) {
+    const double typed = static_cast<double>(frames[frames.size() - 1]);
+    state.counters["typed_character"] = typed;
+    state.counters["x_floor"] = typed / 1.0;
+  }
+}
+BENCHMARK(BM_TerminalBytesTypedCharacter)->Arg(1)->Arg(0)->Iterations(1);
+
 }  // namespace

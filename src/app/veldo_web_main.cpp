@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veldo in a web browser: the program on a canvas, its directory kept in the browser's storage.
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -43,6 +44,21 @@ int main(int argc, char** argv) {
   host::DirectoryDisk directory(kWorkDirectory);
   host::SavingDisk disk(directory, [] { host::SaveBrowserDirectory(); });
   pc::Result<app::SetupRecord> setup = app::ReadSetup(disk);
+  if (!setup) {
+    // A stored setting that cannot be read would stop the page at every visit: the shipped one
+    // takes its place, and the page says so once.
+    const std::string why = setup.Error();
+    std::error_code error;
+    std::filesystem::copy_file(std::string(kShippedDirectory) + "/SETUP.DAT",
+                               std::string(kWorkDirectory) + "/SETUP.DAT",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) {
+      host::SaveBrowserDirectory();
+      setup = app::ReadSetup(disk);
+      if (setup) std::cerr << "The stored setting could not be read (" << why
+                           << "); VELDO starts with the shipped one.\n";
+    }
+  }
   if (!setup) {
     std::cerr << "veldo: cannot start: " << setup.Error() << "\n";
     host::BrowserProgramEnded(2);

@@ -309,6 +309,62 @@ TEST(TerminalScreenTest, FullPaintThenOneHighlightCostsOnlyTheChangedCells) {
   }
 }
 
+TEST(TerminalScreenTest, TypingWhereTheCursorStandsSendsOnlyTheCharacter) {
+  ScreenEncoder encoder(ColourMode::kTheme16);
+  TerminalModel model(kColumns, kRows);
+  Screen screen = MenuScreen();
+  screen.cursor_visible = true;
+  screen.cursor_row = 10;
+  screen.cursor_column = 20;
+  Encode(encoder, screen, model);
+  // Characters typed into a field one by one, in the colours of the field.
+  for (const char ch : std::string("Rex")) {
+    // At() counts from 0, the cursor from 1.
+    Cell& cell = At(screen, screen.cursor_row - 1, screen.cursor_column - 1);
+    cell = {static_cast<std::uint8_t>(ch), At(screen, 9, 18).foreground,
+            At(screen, 9, 18).background, false};
+    ++screen.cursor_column;
+    std::string out;
+    encoder.Encode(screen, out);
+    model.Apply(out);
+    // The first may set the field's colours; none hides, shows or moves the cursor.
+    EXPECT_EQ(out.substr(out.size() - 1), std::string(1, ch));
+    EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << out;
+    EXPECT_EQ(out.find('H'), std::string::npos) << out;
+    if (ch != 'R') {
+      EXPECT_EQ(out, std::string(1, ch));
+    }
+  }
+  model.ExpectShows(screen, "after typing");
+  // A change away from the cursor hides it while the screen is drawn and shows it again.
+  At(screen, 2, 2).code = '#';
+  std::string out;
+  encoder.Encode(screen, out);
+  model.Apply(out);
+  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+  model.ExpectShows(screen, "after a change elsewhere");
+}
+
+TEST(TerminalScreenTest, BlanksOfAnotherForegroundAreWrittenOverRatherThanSteppedOver) {
+  // A changed cell two places on along a row of blanks in the same background but another
+  // foreground: writing the blank again costs one byte where a cursor step costs three.
+  ScreenEncoder encoder(ColourMode::kTheme16);
+  TerminalModel model(kColumns, kRows);
+  Screen screen = MenuScreen();
+  for (int c = 10; c <= 20; ++c) At(screen, 5, c) = {' ', 3, 1, false};
+  At(screen, 5, 11).code = 'A';
+  At(screen, 5, 11).foreground = 7;
+  Encode(encoder, screen, model);
+  At(screen, 5, 10) = {'B', 7, 1, false};
+  At(screen, 5, 12) = {'C', 7, 1, false};
+  std::string out;
+  encoder.Encode(screen, out);
+  model.Apply(out);
+  model.ExpectShows(screen, "blanks rewritten");
+  EXPECT_EQ(out.find("\x1b[C"), std::string::npos) << out;
+}
+
 // Many frames of scattered changes (runs, single cells, the last column, the cursor) must leave
 // a terminal 80 columns wide and a wider one showing exactly the screen.
 // With erasing in the background colour (bce), and with the screen centred in a larger

@@ -458,6 +458,14 @@ def stored_file(dt, name):
     return None if data is None else base64.b64decode(data)
 
 
+def report(problems, passed):
+    """Prints the problems of a check, or what it found sound; gives the problems back."""
+    for p in problems:
+        print("     " + p, flush=True)
+    print(("ok   " + passed) if not problems else "FAIL " + passed.split(":")[0], flush=True)
+    return problems
+
+
 def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
     """The documents by the user's path: a health record typed and saved with F1 survives a
     reload and opens again with its line; F4 and Y delete it from the storage; a printout and a
@@ -520,11 +528,56 @@ def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
                          ".map(function(b) { return b.textContent; })")
     if "/veldo/REX.HEA" in dt.evaluate(IDB_KEYS) or listed:
         problems.append(f"F4 and Y left the record in the storage (listed: {listed})")
+    return report(problems, "storage: a record saved by F1, kept across a reload and opened "
+                  "again, downloaded, printed by F2 and deleted by F4")
+
+
+PUT_STORED_FILE = """new Promise(function(resolve, reject) {
+  var open = indexedDB.open('/veldo');
+  open.onerror = function() { reject('no database'); };
+  open.onsuccess = function() {
+    var t = open.result.transaction(['FILE_DATA'], 'readwrite');
+    t.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33206,
+                                    contents: new TextEncoder().encode(%s)}, %s);
+    t.oncomplete = function() { resolve(true); };
+    t.onerror = function() { reject('not stored'); };
+  };
+})"""
+
+
+def check_bad_setting(dt, page, veldo_run_binary, data, shots):
+    """A stored SETUP.DAT that does not parse (as a damaged storage might hold) gives way to
+    the shipped one: the page starts, says so in one line, and stores the shipped setting. A
+    stored copy of a shipped file, as earlier versions kept, is dropped for the shipped one."""
+    problems = []
+    page.open("profile=0&mouse=0")
+    dt.evaluate(PUT_STORED_FILE % (json.dumps("not a setting\r\n"), json.dumps("/veldo/SETUP.DAT")))
+    # A copy of a shipped file, as earlier versions of the page stored them, damaged too: the
+    # page reads the shipped file and drops the copy.
+    dt.evaluate(PUT_STORED_FILE % (json.dumps("\"X\"\r\n"), json.dumps("/veldo/BRNAMES.DAT")))
+    page.open("profile=0&mouse=0")
+    notice = dt.evaluate("document.getElementById('notice').textContent")
+    if "shipped" not in notice:
+        problems.append(f"the page says {notice!r} about a damaged setting")
+    dt.errors = [e for e in dt.errors if "stored setting" not in e]
+    breeds = ["ENTER", "DOWN", "DOWN", "ENTER"]
+    for word in breeds:
+        page.step(word, 0)
+    want = veldo_run(veldo_run_binary, data, 0, False, breeds, os.path.join(shots, "setting.png"))
+    problem = compare("damaged-setting", page.canvas(), want, None)
+    if problem:
+        problems.append("with a damaged setting the page does not start: " + problem)
+    dt.evaluate(SAVED)
+    if "/veldo/BRNAMES.DAT" in dt.evaluate(IDB_KEYS):
+        problems.append("a stored copy of a shipped file was kept")
+    stored = stored_file(dt, "SETUP.DAT")
+    with open(os.path.join(data, "SETUP.DAT"), "rb") as f:
+        if stored != f.read():
+            problems.append(f"the stored setting is {stored!r}, not the shipped one")
     for p in problems:
         print("     " + p, flush=True)
-    print("ok   storage: a record saved by F1, kept across a reload and opened again, "
-          "downloaded, printed by F2 and deleted by F4" if not problems
-          else "FAIL storage", flush=True)
+    print("ok   a damaged stored setting and an old copy of a shipped file give way to the shipped ones" if not problems
+          else "FAIL damaged setting", flush=True)
     return problems
 
 
@@ -614,7 +667,7 @@ def check_first_contact(dt, page, args, url, shots, keep):
     dt.call("Page.navigate", url="file://" + os.path.abspath(os.path.join(args.page,
                                                                           "index.html")))
     time.sleep(2)
-    notice = dt.evaluate("(function(){var n = document.getElementById('notice');"
+    notice = dt.evaluate("(function(){var n = document.getElementById('unserved');"
                          "return [!n || n.hidden, n ? n.textContent : '', "
                          "document.getElementById('status').textContent];})()")
     del dt.errors[errors:]
@@ -622,12 +675,8 @@ def check_first_contact(dt, page, args, url, shots, keep):
         problems.append(f"opened as a file the page says {notice[1]!r}")
     if "stopped" in notice[2]:
         problems.append(f"opened as a file the page's status says {notice[2]!r}")
-    for p in problems:
-        print("     " + p, flush=True)
-    print("ok   first contact: a headless screenshot shows the opening screen, the panel stands "
-          "beside the screen from 1280 px, a file: page says how to serve it" if not problems
-          else "FAIL first contact", flush=True)
-    return problems
+    return report(problems, "first contact: a headless screenshot shows the opening screen, the "
+                  "panel stands beside the screen from 1280 px, a file: page says how to serve it")
 
 
 def main():
@@ -714,6 +763,7 @@ def main():
         # the first start, and a record saved by F1 comes back after a reload, listed beside
         # the screen and downloadable as its file, until F4 deletes it.
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
+        failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
 
         failures += check_first_contact(dt, page, args, url, shots, args.keep)
 

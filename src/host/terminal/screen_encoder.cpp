@@ -116,18 +116,17 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
     row_ = column_ = -1;
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
-  bool wrote = false;
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
       const Cell& cell = screen.cells[i];
       if ((!full || erases_with_background_) && cell.LooksLike(sent_[i])) continue;
-      if (!wrote && cursor_shown_) {
-        // A visible cursor would be seen travelling over the screen while it is drawn.
+      if (cursor_shown_ && (row_ != row || column_ != column)) {
+        // A visible cursor would be seen travelling over the screen while it is drawn. Cells
+        // written where it stands (a typed character) move it no further than typing does.
         out += hide_cursor_;
         cursor_shown_ = false;
       }
-      wrote = true;
       if (const int erased = EraseRun(screen, row, column, out); erased > 0) {
         column += erased - 1;
         continue;
@@ -176,7 +175,9 @@ void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
     bool can_rewrite = pen_known_;
     for (int c = column_; c < column && can_rewrite; ++c) {
       const Cell& cell = sent_[static_cast<std::size_t>(row * kColumns + c)];
-      can_rewrite = Pen{cell.foreground, cell.background, cell.blinking} == pen_;
+      // A blank shows only its background, so any pen of that background writes it again.
+      can_rewrite = cell.Blank() ? cell.background == pen_.background
+                                 : Pen{cell.foreground, cell.background, cell.blinking} == pen_;
       rewrite += Cp437ToUtf8(cell.code).size();
     }
     if (can_rewrite && rewrite <= step.size() && rewrite <= jump) {
