@@ -143,7 +143,8 @@ veldo::app::DisplayFacts ProbeDisplays() {
   facts.columns = terminal.columns;
   facts.rows = terminal.rows;
   facts.colours = terminal.colours;
-  facts.graphical_display = veldo::app::GraphicalDisplayPresent();
+  facts.window_installed = veldo::app::WindowModuleInstalled();
+  facts.graphical_display = facts.window_installed && veldo::app::GraphicalDisplayPresent();
   return facts;
 }
 

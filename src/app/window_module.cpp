@@ -19,6 +19,11 @@ void* OpenModule(std::string& module, std::string& why) {
 
 }  // namespace
 
+bool WindowModuleInstalled() {
+  std::string module, why;
+  return OpenModule(module, why) != nullptr || why != host::kModuleNotInstalled;
+}
+
 bool GraphicalDisplayPresent() {
   std::string module, why;
   void* handle = OpenModule(module, why);

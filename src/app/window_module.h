@@ -30,6 +30,9 @@ using DisplayProbeEntry = int (*)();
 // 2.
 int RunInWindow(pc::Disk& disk, pc::PrinterPort& printer, const SetupRecord& setup, bool mouse);
 
+// Whether the window module is installed beside the program (it comes in a package of its own).
+bool WindowModuleInstalled();
+
 // Whether a window can be shown here (a graphical display that the module's video library
 // reaches); false when the module cannot be opened.
 bool GraphicalDisplayPresent();
