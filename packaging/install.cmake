@@ -70,6 +70,8 @@ add_custom_target(veldo_packaging_files ALL DEPENDS ${veldo_icons} ${veldo_compr
 # Three parts, packed as three Debian packages: the program (component "program"), the window
 # module ("window") and the PDF module ("pdf"). The modules go where Debian keeps a program's
 # private modules; veldo finds them there, relative to its own bin/ directory.
+# A stripped installation (cmake --install --strip, and the packages) strips as Debian does.
+set(CMAKE_STRIP "${PROJECT_SOURCE_DIR}/packaging/strip")
 install(TARGETS veldo veldo-run RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT program)
 install(TARGETS veldo-window LIBRARY DESTINATION "${VELDO_MODULE_DIR}" COMPONENT window)
 install(TARGETS veldo-pdf LIBRARY DESTINATION "${VELDO_MODULE_DIR}" COMPONENT pdf)
