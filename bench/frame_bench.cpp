@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/common/frame.h"
-#include "host/common/screen_state.h"
+#include "host/picture/frame.h"
+#include "host/picture/screen_state.h"
 #include "pc/machine.h"
 #include "support/stubs.h"
 

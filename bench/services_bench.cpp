@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "host/headless/headless_host.h"
 #include "pc/machine.h"
 #include "services/graphics.h"

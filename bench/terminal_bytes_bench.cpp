@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "host/headless/headless_host.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_host.h"

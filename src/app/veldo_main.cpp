@@ -15,8 +15,9 @@
 #include "app/setup.h"
 #include "app/setup_step.h"
 #include "app/window_module.h"
-#include "host/common/directory_disk.h"
-#include "host/common/print_spooler.h"
+#include "host/disk/directory_disk.h"
+#include "host/print/pdf_loader.h"
+#include "host/print/print_spooler.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_probe.h"
 
@@ -206,7 +207,8 @@ int main(int argc, char** argv) {
   }
   app::SetupRecord setup = *read;
   if (options.profile) setup.display_profile = *options.profile;
-  host::PrintSpooler printer(host::SettingsFromEnvironment(options.printer));
+  host::PrintSpooler printer(
+      host::SettingsFromEnvironment(options.printer, host::PdfFromModule()));
   if (setup.display_profile > 0) {
     return app::RunInWindow(disk, printer, setup, options.mouse.value_or(true));
   }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF module's entry: draws a printout as a PDF for the program that loaded it (see
-// host/common/pdf_module.h).
+// host/print/pdf_module.h).
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "host/common/pdf_module.h"
-#include "host/common/pdf_printout.h"
+#include "host/print/pdf_module.h"
+#include "host/print/pdf_printout.h"
 
 namespace {
 

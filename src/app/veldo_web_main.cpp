@@ -7,7 +7,7 @@
 
 #include "app/launch.h"
 #include "app/setup.h"
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "host/web/browser_page.h"
 #include "host/web/web_host.h"
 #include "host/web/web_storage.h"

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "host/common/program_module.h"
+#include "host/print/program_module.h"
 
 namespace veldo::app {
 namespace {

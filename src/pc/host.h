@@ -18,10 +18,13 @@ class Host {
  public:
   virtual ~Host() = default;
   // Called whenever the program polls for input: take pending input into the keyboard queue and
-  // the mouse driver, and present the screen if it changed. When nothing is pending a host may
-  // block for a few milliseconds so that an idle program costs no CPU.
+  // the mouse driver, and present the screen if it changed. When the program has had a whole
+  // pass with nothing new, a host blocks until input, a resize or a signal arrives (or, while
+  // the program paces an animation or leaves input untaken, for a bounded time), so that an
+  // idle program costs no CPU.
   virtual void Poll(Machine& machine) = 0;
-  // Called when the program waits for n display retraces (one count is about one scan line).
+  // Called when the program waits for n display retraces (one count is one scan line,
+  // Machine::kScanLineNs).
   virtual void WaitRetraces(Machine& machine, std::uint32_t count) = 0;
 };
 

@@ -60,6 +60,8 @@ class Machine {
   }
   // Lets the host bring in input without taking a key (mouse-only loops).
   void PollInput() { host_->Poll(*this); }
+  // The time of one retrace count: one scan line of the display, 63.5 microseconds.
+  static constexpr std::int64_t kScanLineNs = 63'500;
   // Waits for n display retraces; the host paces them.
   void WaitRetraces(std::uint32_t count) {
     retraces_ += count;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "support/harness.h"
 
 namespace veldo::app {

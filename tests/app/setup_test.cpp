@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "support/harness.h"
 #include "support/stubs.h"
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "support/harness.h"
 
 namespace veldo::host {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/png_writer.h"
+#include "host/picture/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/print_spooler.h"
+#include "host/print/print_spooler.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/common/pdf_printout.h"
-#include "host/common/printout.h"
+#include "host/print/pdf_printout.h"
+#include "host/print/printout.h"
 #include "support/harness.h"
 
 extern char** environ;
@@ -222,6 +222,7 @@ SpoolerSettings Settings(const ScratchDir& dir, std::string program_path = "") {
   SpoolerSettings settings;
   settings.directory = dir.Path();
   settings.program_path = std::move(program_path);
+  settings.pdf = WritePrintoutPdf;
   return settings;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/printout.h"
+#include "host/print/printout.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/screen_state.h"
+#include "host/picture/screen_state.h"
 #include "host/sdl/sdl_input.h"
 #include "support/stubs.h"
 

@@ -98,6 +98,28 @@ TEST(TerminalInputTest, SequencesSplitAcrossReadsDecodeAsOneKey) {
   }
 }
 
+TEST(TerminalInputTest, AnOverlongSequenceIsDroppedWholeHoweverItIsCut) {
+  // Parameter bytes, or parameter and intermediate bytes, past any real key or mouse report.
+  for (const std::string& noise : {"\x1b[" + std::string(70, '1') + "A",
+                                   "\x1b[" + std::string(40, '2') + std::string(40, ' ') + "~"}) {
+    const std::string bytes = noise + "q";
+    for (std::size_t split = 1; split < bytes.size(); ++split) {
+      InputDecoder decoder;
+      const auto t0 = Clock::time_point{} + 1s;
+      auto keys = Keys(decoder, bytes.substr(0, split), t0);
+      const auto rest = Keys(decoder, bytes.substr(split), t0 + 5ms);
+      keys.insert(keys.end(), rest.begin(), rest.end());
+      EXPECT_EQ(keys, std::vector{Chr('q')}) << "split at " << split;
+    }
+  }
+  // After a pause as long as the delay, the bytes are keys of their own again.
+  InputDecoder decoder;
+  const auto t0 = Clock::time_point{} + 1s;
+  EXPECT_TRUE(Keys(decoder, "\x1b[" + std::string(70, '1'), t0).empty());
+  EXPECT_EQ(Keys(decoder, "12", t0 + InputDecoder::kDefaultEscapeDelay),
+            (std::vector{Chr('1'), Chr('2')}));
+}
+
 TEST(TerminalInputTest, LoneEscIsEscOnlyAfterTheDelay) {
   InputDecoder decoder;
   const auto t0 = Clock::time_point{} + 1s;

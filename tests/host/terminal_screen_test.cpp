@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/cp437.h"
-#include "host/common/frame.h"
+#include "pc/cp437.h"
+#include "host/picture/frame.h"
 #include "host/terminal/screen_encoder.h"
 #include "pc/display.h"
 
@@ -117,7 +117,7 @@ class TerminalModel {
         cursor_row = rows_ - 1;
       }
     }
-    const int code = UnicodeToCp437(u);
+    const int code = pc::UnicodeToCp437(u);
     EXPECT_GE(code, 0) << "not a code page character: " << static_cast<std::uint32_t>(u);
     cells_[static_cast<std::size_t>(cursor_row * columns_ + cursor_column)] = {code, fg_, bg_,
                                                                                blink_};

@@ -19,7 +19,7 @@
 
 #include "app/launch.h"
 #include "app/program.h"
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 #include "host/headless/headless_host.h"
 #include "support/stubs.h"
 

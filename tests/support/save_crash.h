@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "documents/document_file.h"
-#include "host/common/directory_disk.h"
+#include "host/disk/directory_disk.h"
 
 namespace veldo::testing {
 

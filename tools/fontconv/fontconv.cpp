@@ -29,9 +29,11 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace {
 
@@ -116,35 +118,6 @@ void ParsePsf1(Font& font, const std::vector<std::uint8_t>& d) {
   }
 }
 
-// Decodes one UTF-8 character starting at d[at]; returns false on a malformed one.
-bool DecodeUtf8(const std::vector<std::uint8_t>& d, std::size_t end, std::size_t& at,
-                char32_t& out) {
-  const std::uint8_t b0 = d[at];
-  int extra = 0;
-  if (b0 < 0x80) {
-    out = b0;
-  } else if ((b0 & 0xE0) == 0xC0) {
-    out = b0 & 0x1Fu;
-    extra = 1;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    out = b0 & 0x0Fu;
-    extra = 2;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    out = b0 & 0x07u;
-    extra = 3;
-  } else {
-    return false;
-  }
-  if (at + 1 + extra > end) return false;
-  for (int i = 1; i <= extra; ++i) {
-    const std::uint8_t b = d[at + i];
-    if ((b & 0xC0) != 0x80) return false;
-    out = (out << 6) | (b & 0x3Fu);
-  }
-  at += 1 + extra;
-  return true;
-}
-
 // PSF2: 32-byte header with its own size, glyph count, glyph size and
 // dimensions, then optionally one table entry per glyph: UTF-8 characters,
 // 0xFE starting sequences, 0xFF ending the entry.
@@ -186,9 +159,13 @@ void ParsePsf2(Font& font, const std::vector<std::uint8_t>& d) {
         ++at;
         continue;
       }
-      char32_t u = 0;
-      if (!DecodeUtf8(d, d.size(), at, u)) throw Error(font.path + ": bad UTF-8 in Unicode table");
-      if (!in_sequence) AddMapping(font, u, g);
+      const veldo::pc::Utf8Char c = veldo::pc::DecodeUtf8(
+          std::string_view(reinterpret_cast<const char*>(d.data()) + at, d.size() - at));
+      if (c.kind != veldo::pc::Utf8Char::Kind::kCodePoint) {
+        throw Error(font.path + ": bad UTF-8 in Unicode table");
+      }
+      at += c.length;
+      if (!in_sequence) AddMapping(font, c.code_point, g);
     }
   }
 }
@@ -217,13 +194,13 @@ std::string Hex(unsigned v, int digits) {
 std::string Describe(int c) {
   const auto code = static_cast<std::uint8_t>(c);
   return "code " + std::to_string(c) + " (U+" +
-         Hex(static_cast<unsigned>(veldo::host::Cp437ToUnicode(code)), 4) + " " +
-         std::string(veldo::host::Cp437ToUtf8(code)) + ")";
+         Hex(static_cast<unsigned>(veldo::pc::Cp437ToUnicode(code)), 4) + " " +
+         std::string(veldo::pc::Cp437ToUtf8(code)) + ")";
 }
 
 // The index of the glyph that shows CP437 code c (1-255), or -1.
 int GlyphIndex(const Font& font, int c) {
-  auto it = font.by_unicode.find(veldo::host::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  auto it = font.by_unicode.find(veldo::pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return it == font.by_unicode.end() ? -1 : it->second;
 }
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/frame.h"
-#include "host/common/png_writer.h"
+#include "host/picture/frame.h"
+#include "host/picture/png_writer.h"
 #include "pc/colours.h"
 #include "pc/machine.h"
 #include "services/graphics.h"

@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <map>
 
-#include "host/common/cp437.h"
-#include "host/common/frame.h"
-#include "host/common/png_writer.h"
+#include "pc/cp437.h"
+#include "host/core/dos_keys.h"
+#include "host/picture/frame.h"
+#include "host/picture/png_writer.h"
 #include "pc/keys.h"
 
 namespace veldo::host {
@@ -36,26 +37,9 @@ std::string Extended(int scan) {
 
 pc::Result<> ParseStep(const std::string& word, std::vector<Step>& steps) {
   static const std::map<std::string, std::string> kNamed = [] {
-    std::map<std::string, std::string> m = {
-        {"ENTER", "\r"},
-        {"ESC", "\x1b"},
-        {"BS", "\b"},
-        {"TAB", "\t"},
-        {"SPACE", " "},
-        {"UP", Extended(pc::scan::kUp)},
-        {"DOWN", Extended(pc::scan::kDown)},
-        {"LEFT", Extended(pc::scan::kLeft)},
-        {"RIGHT", Extended(pc::scan::kRight)},
-        {"HOME", Extended(pc::scan::kHome)},
-        {"END", Extended(pc::scan::kEnd)},
-        {"INS", Extended(pc::scan::kInsert)},
-        {"DEL", Extended(pc::scan::kDelete)},
-        {"PGUP", Extended(pc::scan::kPageUp)},
-        {"PGDN", Extended(pc::scan::kPageDown)},
-        {"CTRL-LEFT", Extended(pc::scan::kCtrlLeft)},
-        {"CTRL-RIGHT", Extended(pc::scan::kCtrlRight)},
-    };
-    for (int f = 1; f <= 10; ++f) m["F" + std::to_string(f)] = Extended(pc::scan::kF1 + f - 1);
+    // The keys of the DOS key table by their names, and the space bar.
+    std::map<std::string, std::string> m = {{"SPACE", " "}};
+    for (const DosKeyEntry& e : DosKeyTable()) m[std::string(e.name)] = e.dos.Text();
     return m;
   }();
   Step step;
@@ -153,7 +137,7 @@ std::string HeadlessHost::DumpText(const pc::Machine& machine) {
   std::string text;
   const pc::TextMemory& mem = machine.ActiveText();
   for (int row = 0; row < 25; ++row) {
-    for (int col = 0; col < 80; ++col) text += Cp437ToUtf8(mem.Read((row * 80 + col) * 2));
+    for (int col = 0; col < 80; ++col) text += pc::Cp437ToUtf8(mem.Read((row * 80 + col) * 2));
     text += '\n';
   }
   return text;

@@ -16,10 +16,11 @@
 #include <thread>
 #include <utility>
 
-#include "host/common/frame.h"
-#include "host/common/idle_wait.h"
-#include "host/common/screen_state.h"
+#include "host/picture/frame.h"
+#include "host/core/pacing.h"
+#include "host/picture/screen_state.h"
 #include "host/sdl/sdl_input.h"
+#include "host/sdl/window_host.h"
 #include "host/sdl/x11_window.h"
 #include "pc/geometry.h"
 
@@ -33,17 +34,6 @@ constexpr int kInitialWidth = 960;
 constexpr int kInitialHeight = 720;
 constexpr int kMinimumWidth = 320;
 constexpr int kMinimumHeight = 240;
-// How long a poll waits for an event while the program paces an animation with retraces, and
-// the longest sleep of a retrace wait.
-constexpr int kIdleWaitMs = 10;
-// Presents are spaced at least this far apart, so a program that draws in many small steps
-// costs one upload per display refresh, not one per step.
-constexpr Clock::duration kPresentInterval = std::chrono::microseconds(16'000);
-// One retrace count: one scan line.
-constexpr std::int64_t kRetraceNs = 63'500;
-// How far the retrace clock may run behind after an overlong sleep or present; the following
-// waits are shortened to catch up, but never by more than one frame.
-constexpr std::int64_t kMaxRetraceCreditNs = 16'000'000;
 
 [[maybe_unused]] bool EnvSet(const char* name) {
   const char* value = std::getenv(name);
@@ -78,91 +68,39 @@ std::string SdlError() {
   return text.empty() ? "unknown error" : text;
 }
 
-}  // namespace
+// The window system for the window host: one SDL window with a renderer and one streaming
+// texture, the picture drawn at 4:3 with black bars.
+class SdlPlatform final : public WindowPlatform {
+ public:
+  pc::Result<> Start();
+  void Stop();
 
-DrawRect FitFourThree(int window_w, int window_h) {
-  if (window_w <= 0 || window_h <= 0) return {0, 0, 0, 0};
-  const std::int64_t w = window_w, h = window_h;
-  std::int64_t rw = w, rh = h;
-  if (w * 3 > h * 4) {
-    rw = h * 4 / 3;  // wider than 4:3: bars left and right
-  } else {
-    rh = w * 3 / 4;  // taller than 4:3: bars above and below
-  }
-  return {static_cast<int>((w - rw) / 2), static_cast<int>((h - rh) / 2), static_cast<int>(rw),
-          static_cast<int>(rh)};
-}
+  bool Open() const override { return window != nullptr; }
 
-void WindowToDriver(const DrawRect& r, int wx, int wy, int screen_w, int screen_h, int& x, int& y) {
-  auto map = [](int offset, int size, int units) {
-    if (size <= 0 || units <= 0) return 0;
-    // The unit under the pixel's centre: floor((offset + 1/2) * units / size).
-    const std::int64_t scaled = (2 * static_cast<std::int64_t>(offset) + 1) * units;
-    const std::int64_t denominator = 2 * static_cast<std::int64_t>(size);
-    std::int64_t unit = scaled >= 0 ? scaled / denominator : -1;
-    unit = std::clamp<std::int64_t>(unit, 0, units - 1);
-    return static_cast<int>(unit);
-  };
-  x = map(wx - r.x, r.w, screen_w);
-  y = map(wy - r.y, r.h, screen_h);
-}
-
-struct SdlHost::State {
-  bool sdl_started = false;
-  bool mouse_on = true;  // a driver is installed
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texture_w = 0;
-  int texture_h = 0;
-
-  Frame frame;
-  std::optional<ScreenKey> uploaded;  // what the texture holds; empty when it must be redrawn
-  bool repaint = false;               // the window needs presenting even if the screen is unchanged
-  Clock::time_point last_present{};
-  bool closed = false;  // the window was closed: every later poll powers off
-
-  std::int64_t retrace_debt_ns = 0;
-  // The program paced itself with retraces since the last poll: it is animating.
-  bool paced = false;
-  IdleWait idle;
-
-  bool Started() const { return window != nullptr; }
-
-  void DestroyTexture() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    texture_w = texture_h = 0;
-    uploaded.reset();
+  bool NextEvent(Event& event, int timeout_ms) override {
+    SDL_Event e;
+    int got = 0;
+    if (timeout_ms == 0) {
+      got = SDL_PollEvent(&e);
+    } else if (timeout_ms < 0) {
+      got = SDL_WaitEvent(&e);
+    } else {
+      got = SDL_WaitEventTimeout(&e, timeout_ms);
+    }
+    if (got == 0) return false;
+    event = Translate(e);
+    return true;
   }
 
-  bool ScreenChanged(const pc::Machine& machine) const {
-    return !uploaded || *uploaded != CurrentScreenKey(machine);
-  }
-  bool Dirty(const pc::Machine& machine) const { return repaint || ScreenChanged(machine); }
-  bool PresentDue(const pc::Machine& machine) const {
-    return Dirty(machine) && Clock::now() - last_present >= kPresentInterval;
-  }
+  void Pump() override { SDL_PumpEvents(); }
+  bool Gone() override { return x11::WindowGone(); }
 
-  // The draw rectangle in renderer coordinates (output pixels, which differ from window points
-  // under high-DPI scaling).
-  DrawRect Target() const {
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer, &viewport);
-    DrawRect r = FitFourThree(viewport.w, viewport.h);
-    r.x += viewport.x;
-    r.y += viewport.y;
-    return r;
-  }
-
-  void Upload(const pc::Machine& machine) {
-    const ScreenKey key = CurrentScreenKey(machine);
-    RenderFrame(machine, frame, true);
+  bool Upload(const Frame& frame) override {
     if (texture == nullptr || texture_w != frame.width || texture_h != frame.height) {
       DestroyTexture();
       texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   frame.width, frame.height);
-      if (texture == nullptr) return;
+      if (texture == nullptr) return false;
       texture_w = frame.width;
       texture_h = frame.height;
       SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
@@ -170,14 +108,13 @@ struct SdlHost::State {
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
     CopyFrameRows(frame, pixels, pitch);
     SDL_UnlockTexture(texture);
-    uploaded = key;
+    return true;
   }
 
-  void Present(const pc::Machine& machine) {
-    if (ScreenChanged(machine)) Upload(machine);
+  void Present() override {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (texture != nullptr) {
@@ -186,43 +123,47 @@ struct SdlHost::State {
       SDL_RenderCopy(renderer, texture, nullptr, &dst);
     }
     SDL_RenderPresent(renderer);
-    repaint = false;
-    last_present = Clock::now();
   }
 
-  void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
-    // Without a window manager nothing makes the window full screen, but the renderer would
-    // draw for the whole display and show only the window's share of it: stay windowed.
-    if (!full && !x11::HasWindowManager(window)) return;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    repaint = true;
+  DrawRect Target() override {
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    DrawRect r = FitFourThree(viewport.w, viewport.h);
+    r.x += viewport.x;
+    r.y += viewport.y;
+    return r;
   }
 
-  // Window position (points) to driver coordinates; moves the pointer there as far as the
-  // driver's limits let it. Returns the position pressed, which is outside the limits when the
-  // point lies outside them or outside the picture.
-  pc::PixelPoint MovePointer(pc::Machine& machine, int wx, int wy) {
+  void PointToPixel(int wx, int wy, int& px, int& py) override {
     int window_w = 0, window_h = 0, output_w = 0, output_h = 0;
     SDL_GetWindowSize(window, &window_w, &window_h);
     if (SDL_GetRendererOutputSize(renderer, &output_w, &output_h) != 0) {
       output_w = window_w;
       output_h = window_h;
     }
-    const int px =
-        window_w > 0 ? static_cast<int>(static_cast<std::int64_t>(wx) * output_w / window_w) : wx;
-    const int py =
-        window_h > 0 ? static_cast<int>(static_cast<std::int64_t>(wy) * output_h / window_h) : wy;
-    int screen_w = 0, screen_h = 0;
-    DriverScreenSize(machine, screen_w, screen_h);
-    const DrawRect target = Target();
-    int x = 0, y = 0;
-    WindowToDriver(target, px, py, screen_w, screen_h, x, y);
-    pc::MouseDriver& mouse = machine.Mouse();
-    const int pressed_x = px < target.x ? -1 : px >= target.x + target.w ? screen_w : x;
-    const int pressed_y = py < target.y ? -1 : py >= target.y + target.h ? screen_h : y;
-    mouse.HostMoveWithin(x, y);
-    return {pressed_x, pressed_y};
+    px = window_w > 0 ? static_cast<int>(static_cast<std::int64_t>(wx) * output_w / window_w) : wx;
+    py = window_h > 0 ? static_cast<int>(static_cast<std::int64_t>(wy) * output_h / window_h) : wy;
+  }
+
+  bool ToggleFullScreen() override {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    // Without a window manager nothing makes the window full screen, but the renderer would
+    // draw for the whole display and show only the window's share of it: stay windowed.
+    if (!full && !x11::HasWindowManager(window)) return false;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
+  }
+
+  std::int64_t NowNs() override { return SteadyNanoseconds(); }
+  void SleepNs(std::int64_t ns) override {
+    std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+  }
+
+ private:
+  void DestroyTexture() {
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    texture = nullptr;
+    texture_w = texture_h = 0;
   }
 
   static int DriverButton(std::uint8_t sdl_button) {
@@ -231,19 +172,20 @@ struct SdlHost::State {
     return -1;
   }
 
-  void Handle(pc::Machine& machine, const SDL_Event& event) {
-    switch (event.type) {
+  Event Translate(const SDL_Event& e) {
+    using Kind = Event::Kind;
+    Event event;
+    switch (e.type) {
       case SDL_QUIT:
-        closed = true;
-        throw pc::PowerOff{0};
+        event.kind = Kind::kClose;
+        break;
       case SDL_WINDOWEVENT:
-        switch (event.window.event) {
+        switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            closed = true;
-            throw pc::PowerOff{0};
+            event.kind = Kind::kClose;
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            // A button let go while another window has the focus is never reported.
-            machine.Mouse().HostReleaseAll();
+            event.kind = Kind::kFocusLost;
             break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
@@ -251,96 +193,67 @@ struct SdlHost::State {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_MAXIMIZED:
           case SDL_WINDOWEVENT_RESTORED:
-            repaint = true;
+            event.kind = Kind::kRepaint;
             break;
           default:
             break;
         }
         break;
       case SDL_SYSWMEVENT:
-        if (x11::NoteDestroyed(event.syswm.msg, window)) ThrowIfGone();
+        // Another client destroyed the window: Gone() says so from now on.
+        x11::NoteDestroyed(e.syswm.msg, window);
         break;
       case SDL_RENDER_TARGETS_RESET:
-        uploaded.reset();
-        repaint = true;
+        event.kind = Kind::kPictureLost;
         break;
       case SDL_RENDER_DEVICE_RESET:
         DestroyTexture();
-        repaint = true;
+        event.kind = Kind::kPictureLost;
         break;
       case SDL_KEYDOWN: {
-        const auto scancode = event.key.keysym.scancode;
-        const std::uint16_t modifiers = event.key.keysym.mod;
+        const auto scancode = e.key.keysym.scancode;
+        const std::uint16_t modifiers = e.key.keysym.mod;
         if (IsFullScreenToggle(scancode, modifiers)) {
-          if (event.key.repeat == 0) ToggleFullScreen();
-          break;
-        }
-        if (auto key = DosKeyFromScancode(scancode, modifiers)) {
-          if (key->extended) {
-            machine.Keys().PushExtended(key->code);
-          } else {
-            machine.Keys().PushChar(key->code);
-          }
+          if (e.key.repeat == 0) event.kind = Kind::kFullScreenToggle;
+        } else if (auto key = DosKeyFromScancode(scancode, modifiers)) {
+          event.kind = Kind::kKey;
+          event.key = *key;
         }
         break;
       }
       case SDL_TEXTINPUT:
-        for (std::uint8_t c : TextToCp437(event.text.text)) machine.Keys().PushChar(c);
+        event.kind = Kind::kText;
+        for (const std::uint8_t c : TextToCp437(e.text.text)) event.text += static_cast<char>(c);
         break;
       case SDL_MOUSEMOTION:
-        if (!mouse_on) break;
-        MovePointer(machine, event.motion.x, event.motion.y);
+        event.kind = Kind::kMotion;
+        event.x = e.motion.x;
+        event.y = e.motion.y;
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        const int button = DriverButton(event.button.button);
-        if (button < 0 || !mouse_on) break;
-        const pc::PixelPoint at = MovePointer(machine, event.button.x, event.button.y);
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-          machine.Mouse().HostPressAt(button, at.x, at.y);
-        } else {
-          machine.Mouse().HostRelease(button);
-        }
+      case SDL_MOUSEBUTTONUP:
+        event.button = DriverButton(e.button.button);
+        if (event.button < 0) break;
+        event.kind = e.type == SDL_MOUSEBUTTONDOWN ? Kind::kPress : Kind::kRelease;
+        event.x = e.button.x;
+        event.y = e.button.y;
         break;
-      }
       default:
         break;
     }
+    return event;
   }
 
-  // Another client destroyed the window: the program ends as after a close request.
-  void ThrowIfGone() {
-    if (!x11::WindowGone()) return;
-    closed = true;
-    throw pc::PowerOff{0};
-  }
-
-  // Handles every queued event; returns whether there was any.
-  bool Drain(pc::Machine& machine) {
-    bool any = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      any = true;
-      Handle(machine, event);
-    }
-    return any;
-  }
+  bool sdl_started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texture_w = 0;
+  int texture_h = 0;
 };
 
-SdlHost::SdlHost(bool mouse) : state_(std::make_unique<State>()) {
-  state_->mouse_on = mouse;
-}
-
-SdlHost::~SdlHost() {
-  Stop();
-}
-
-pc::Result<> SdlHost::Start(pc::Machine& machine) {
-  State& s = *state_;
-  if (s.Started()) {
-    if (s.mouse_on) machine.Mouse().Install(2);
-    return {};
-  }
+pc::Result<> SdlPlatform::Start() {
+  SdlPlatform& s = *this;
   auto fail = [&](std::string message) -> pc::Result<> {
     Stop();
     return pc::Fail(std::move(message));
@@ -398,15 +311,11 @@ pc::Result<> SdlHost::Start(pc::Machine& machine) {
 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  if (s.mouse_on) machine.Mouse().Install(2);
-  s.closed = false;
-  s.repaint = true;
-  s.Present(machine);
   return {};
 }
 
-void SdlHost::Stop() {
-  State& s = *state_;
+void SdlPlatform::Stop() {
+  SdlPlatform& s = *this;
   if (x11::WindowGone()) {
     // Another client destroyed the window: shutting the video system down would only send
     // requests for it, and their errors would reach Xlib's handler, which ends the process with
@@ -417,7 +326,7 @@ void SdlHost::Stop() {
     s.sdl_started = false;
     return;
   }
-  s.DestroyTexture();
+  DestroyTexture();
   if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
   s.renderer = nullptr;
   if (s.window != nullptr) SDL_DestroyWindow(s.window);
@@ -428,66 +337,43 @@ void SdlHost::Stop() {
   x11::ReleaseErrors();
 }
 
-void SdlHost::Poll(pc::Machine& machine) {
+}  // namespace
+
+struct SdlHost::State {
+  explicit State(bool mouse) : host(platform, mouse) {}
+  SdlPlatform platform;
+  WindowHost host;
+};
+
+SdlHost::SdlHost(bool mouse) : state_(std::make_unique<State>(mouse)) {}
+
+SdlHost::~SdlHost() {
+  Stop();
+}
+
+pc::Result<> SdlHost::Start(pc::Machine& machine) {
   State& s = *state_;
-  if (s.closed) throw pc::PowerOff{0};
-  if (!s.Started()) return;
-  const bool took = s.idle.ProgramTook(machine);
-  const bool had_events = s.Drain(machine);
-  s.ThrowIfGone();
-  const bool paced = std::exchange(s.paced, false);
-  if (s.PresentDue(machine)) {
-    s.Present(machine);
-    s.idle.Ended(machine, had_events);
-    return;
+  if (s.platform.Open()) {
+    s.host.Reopened(machine);
+    return {};
   }
-  const int wait = had_events ? IdleWait::kNone : s.idle.Wait(machine, took, paced, kIdleWaitMs);
-  if (wait == IdleWait::kNone) {
-    s.idle.Ended(machine, had_events);
-    return;
-  }
-  // Nothing to do now: sleep until an event arrives. A present still due bounds the sleep, as
-  // does an animation the program paces with retraces; an idle screen waits for the event.
-  SDL_Event event;
-  bool got = false;
-  if (s.Dirty(machine)) {
-    const auto due = s.last_present + kPresentInterval - Clock::now();
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
-    const int bound =
-        wait < 0 ? static_cast<int>(kPresentInterval / std::chrono::milliseconds(1)) : wait;
-    got =
-        SDL_WaitEventTimeout(&event, static_cast<int>(std::clamp<std::int64_t>(ms, 1, bound))) != 0;
-  } else if (wait > 0) {
-    got = SDL_WaitEventTimeout(&event, wait) != 0;
-  } else {
-    got = SDL_WaitEvent(&event) != 0;
-  }
-  if (got) {
-    s.Handle(machine, event);
-    s.Drain(machine);
-  }
-  s.ThrowIfGone();
-  if (s.PresentDue(machine)) s.Present(machine);
-  s.idle.Ended(machine, got);
+  pc::Result<> started = s.platform.Start();
+  if (!started) return started;
+  s.host.Opened(machine);
+  return {};
+}
+
+void SdlHost::Stop() {
+  state_->platform.Stop();
+  state_->host.Closed();
+}
+
+void SdlHost::Poll(pc::Machine& machine) {
+  state_->host.Poll(machine);
 }
 
 void SdlHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
-  State& s = *state_;
-  const Clock::time_point start = Clock::now();
-  s.paced = true;
-  if (s.Started() && s.PresentDue(machine)) s.Present(machine);
-  s.retrace_debt_ns += static_cast<std::int64_t>(count) * kRetraceNs;
-  // Sub-millisecond waits add up until they are worth a sleep.
-  if (s.retrace_debt_ns < 1'000'000) return;
-  const Clock::time_point end = start + std::chrono::nanoseconds(s.retrace_debt_ns);
-  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
-    // Long waits keep the window responsive; the events stay queued for the next poll.
-    if (s.Started()) SDL_PumpEvents();
-    std::this_thread::sleep_for(
-        std::min<Clock::duration>(end - now, std::chrono::milliseconds(kIdleWaitMs)));
-  }
-  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start);
-  s.retrace_debt_ns = std::max(s.retrace_debt_ns - elapsed.count(), -kMaxRetraceCreditNs);
+  state_->host.WaitRetraces(machine, count);
 }
 
 bool GraphicalDisplayPresent() {

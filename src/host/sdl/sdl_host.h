@@ -5,14 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "host/sdl/window_host.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 #include "pc/result.h"
 
 namespace veldo::host {
 
-// Shows the graphics screens (and text mode, drawn with the ROM font) in a resizable window,
-// always at 4:3 with black bars, and feeds keys and the mouse into the emulated PC.
+// Shows the graphics screens (and text mode, drawn with the ROM font) in a resizable SDL window,
+// always at 4:3 with black bars, and feeds keys and the mouse into the emulated PC: the window
+// host (window_host.h) on SDL's window system.
 class SdlHost final : public pc::Host {
  public:
   // mouse: whether a mouse driver is installed (the person may turn it off).
@@ -43,18 +45,5 @@ class SdlHost final : public pc::Host {
 // Whether a window can be opened here: the video system starts on some display. It is shut down
 // again at once.
 bool GraphicalDisplayPresent();
-
-// The draw rectangle inside a window or renderer output.
-struct DrawRect {
-  int x, y, w, h;
-};
-
-// The largest rectangle of shape 4:3 centred in a window_w x window_h area.
-DrawRect FitFourThree(int window_w, int window_h);
-
-// Maps a window pixel through the draw rectangle to driver coordinates on a screen of
-// screen_w x screen_h driver units, clamped to the screen. A pixel maps to the screen unit under
-// its centre, which is the texel nearest scaling draws there.
-void WindowToDriver(const DrawRect& r, int wx, int wy, int screen_w, int screen_h, int& x, int& y);
 
 }  // namespace veldo::host

@@ -5,21 +5,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "host/core/dos_keys.h"
+
 namespace veldo::host {
 
-// A DOS key code: one character, or code 0 followed by a scan code for an extended key.
-struct DosKey {
-  bool extended = false;
-  std::uint8_t code = 0;
-  bool operator==(const DosKey&) const = default;
+// The window's key for each key of the DOS key table (some keys have two, as Enter).
+struct SdlKey {
+  SDL_Scancode scancode;
+  LogicalKey key;
 };
+std::span<const SdlKey> SdlKeys();
 
-// The DOS key a key press gives, from its scan code and the modifier state; nothing for keys
-// that type characters (those arrive as text input) and for keys the program does not know.
-// With Num Lock off the keypad gives the cursor keys, as on the PC.
+// The DOS key a key press gives, from its scan code and the modifier state, through the DOS key
+// table; nothing for keys that type characters (those arrive as text input) and for keys and
+// combinations the program does not read. With Num Lock off the keypad gives the cursor keys, as
+// on the PC.
 std::optional<DosKey> DosKeyFromScancode(SDL_Scancode scancode, std::uint16_t modifiers);
 
 // Whether a key press is the full-screen toggle (Alt+Enter) rather than input.

@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <array>
 
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace veldo::host {
 namespace {
@@ -13,93 +14,79 @@ constexpr char kEsc = '\x1b';
 // Longer than any key or mouse report; an unfinished sequence this long is noise.
 constexpr std::size_t kMaxSequence = 64;
 
-struct DefaultKey {
-  const char* sequence;
-  InputEvent event;
-};
-
-InputEvent Ext(std::uint8_t scan) {
-  return InputEvent::Extended(scan);
-}
 InputEvent Chr(char c) {
   return InputEvent::Char(static_cast<std::uint8_t>(c));
 }
 
-// What xterm and its relatives send in either cursor-key mode, the VT100 application keypad,
-// rxvt's and the Linux console's function keys.
-const std::vector<DefaultKey>& DefaultKeys() {
-  static const std::vector<DefaultKey> keys = {
-      {"\x1b[A", Ext(scan::kUp)},
-      {"\x1b[B", Ext(scan::kDown)},
-      {"\x1b[C", Ext(scan::kRight)},
-      {"\x1b[D", Ext(scan::kLeft)},
-      {"\x1bOA", Ext(scan::kUp)},
-      {"\x1bOB", Ext(scan::kDown)},
-      {"\x1bOC", Ext(scan::kRight)},
-      {"\x1bOD", Ext(scan::kLeft)},
-      {"\x1b[H", Ext(scan::kHome)},
-      {"\x1b[F", Ext(scan::kEnd)},
-      {"\x1bOH", Ext(scan::kHome)},
-      {"\x1bOF", Ext(scan::kEnd)},
-      {"\x1b[1~", Ext(scan::kHome)},
-      {"\x1b[4~", Ext(scan::kEnd)},
-      {"\x1b[7~", Ext(scan::kHome)},
-      {"\x1b[8~", Ext(scan::kEnd)},
-      {"\x1b[2~", Ext(scan::kInsert)},
-      {"\x1b[3~", Ext(scan::kDelete)},
-      {"\x1b[5~", Ext(scan::kPageUp)},
-      {"\x1b[6~", Ext(scan::kPageDown)},
-      {"\x1bOP", Ext(scan::kF1)},
-      {"\x1bOQ", Ext(scan::kF1 + 1)},
-      {"\x1bOR", Ext(scan::kF1 + 2)},
-      {"\x1bOS", Ext(scan::kF1 + 3)},
-      {"\x1b[11~", Ext(scan::kF1)},
-      {"\x1b[12~", Ext(scan::kF1 + 1)},
-      {"\x1b[13~", Ext(scan::kF1 + 2)},
-      {"\x1b[14~", Ext(scan::kF1 + 3)},
-      {"\x1b[15~", Ext(scan::kF1 + 4)},
-      {"\x1b[17~", Ext(scan::kF1 + 5)},
-      {"\x1b[18~", Ext(scan::kF1 + 6)},
-      {"\x1b[19~", Ext(scan::kF1 + 7)},
-      {"\x1b[20~", Ext(scan::kF1 + 8)},
-      {"\x1b[21~", Ext(scan::kF1 + 9)},
-      {"\x1b[23~", Ext(scan::kF11)},
-      {"\x1b[24~", Ext(scan::kF12)},
-      {"\x1b[[A", Ext(scan::kF1)},
-      {"\x1b[[B", Ext(scan::kF1 + 1)},
-      {"\x1b[[C", Ext(scan::kF1 + 2)},
-      {"\x1b[[D", Ext(scan::kF1 + 3)},
-      {"\x1b[[E", Ext(scan::kF1 + 4)},
-      {"\x1b[1;5D", Ext(scan::kCtrlLeft)},
-      {"\x1b[1;5C", Ext(scan::kCtrlRight)},
-      {"\x1bOd", Ext(scan::kCtrlLeft)},
-      {"\x1bOc", Ext(scan::kCtrlRight)},
-      {"\x1b[Z", Ext(scan::kShiftTab)},
-      // The keypad in application mode: Enter and the characters on its keys.
-      {"\x1bOM", Chr('\r')},
-      {"\x1bOX", Chr('=')},
-      {"\x1bOj", Chr('*')},
-      {"\x1bOk", Chr('+')},
-      {"\x1bOl", Chr(',')},
-      {"\x1bOm", Chr('-')},
-      {"\x1bOn", Chr('.')},
-      {"\x1bOo", Chr('/')},
-      {"\x1bOp", Chr('0')},
-      {"\x1bOq", Chr('1')},
-      {"\x1bOr", Chr('2')},
-      {"\x1bOs", Chr('3')},
-      {"\x1bOt", Chr('4')},
-      {"\x1bOu", Chr('5')},
-      {"\x1bOv", Chr('6')},
-      {"\x1bOw", Chr('7')},
-      {"\x1bOx", Chr('8')},
-      {"\x1bOy", Chr('9')},
-  };
-  return keys;
+// What xterm and its relatives send for a key in either cursor-key mode, the VT100 application
+// keypad's SS3 forms, rxvt's and the Linux console's function keys. A CSI key ends in a letter
+// ("\x1b[A") or in a number and a tilde ("\x1b[5~"); held with modifiers, xterm adds them as a
+// second number ("\x1b[1;5D", "\x1b[5;5~").
+struct PlainSequences {
+  LogicalKey key;
+  std::array<const char*, 4> sequences;  // unused ones are null
+};
+using K = LogicalKey;
+constexpr PlainSequences kPlainSequences[] = {
+    {K::kUp, {"\x1b[A", "\x1bOA"}},
+    {K::kDown, {"\x1b[B", "\x1bOB"}},
+    {K::kRight, {"\x1b[C", "\x1bOC"}},
+    {K::kLeft, {"\x1b[D", "\x1bOD"}},
+    {K::kHome, {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}},
+    {K::kEnd, {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}},
+    {K::kInsert, {"\x1b[2~"}},
+    {K::kDelete, {"\x1b[3~"}},
+    {K::kPageUp, {"\x1b[5~"}},
+    {K::kPageDown, {"\x1b[6~"}},
+    {K::kF1, {"\x1bOP", "\x1b[11~", "\x1b[[A"}},
+    {K::kF2, {"\x1bOQ", "\x1b[12~", "\x1b[[B"}},
+    {K::kF3, {"\x1bOR", "\x1b[13~", "\x1b[[C"}},
+    {K::kF4, {"\x1bOS", "\x1b[14~", "\x1b[[D"}},
+    {K::kF5, {"\x1b[15~", "\x1b[[E"}},
+    {K::kF6, {"\x1b[17~"}},
+    {K::kF7, {"\x1b[18~"}},
+    {K::kF8, {"\x1b[19~"}},
+    {K::kF9, {"\x1b[20~"}},
+    {K::kF10, {"\x1b[21~"}},
+    // The keypad's Enter in application mode.
+    {K::kEnter, {"\x1bOM"}},
+};
+
+// Sequences of modified keys that follow no rule: Shift+Tab, rxvt's Ctrl keys.
+struct ModifiedSequence {
+  LogicalKey key;
+  KeyModifiers modifiers;
+  const char* sequence;
+};
+constexpr ModifiedSequence kModifiedSequences[] = {
+    {K::kTab, {true, false, false}, "\x1b[Z"},
+    {K::kLeft, {false, true, false}, "\x1bOd"},
+    {K::kRight, {false, true, false}, "\x1bOc"},
+    {K::kHome, {false, true, false}, "\x1b[7^"},
+    {K::kEnd, {false, true, false}, "\x1b[8^"},
+};
+
+// xterm's modified form of a plain CSI or SS3 sequence; empty when it has none.
+std::string WithModifiers(std::string_view plain, KeyModifiers m) {
+  const int code = 1 + (m.shift ? 1 : 0) + (m.alt ? 2 : 0) + (m.ctrl ? 4 : 0);
+  const std::string parameter = ";" + std::to_string(code);
+  if (plain.size() == 3) return "\x1b[1" + parameter + plain.back();  // CSI or SS3 and a letter
+  if (plain.starts_with("\x1b[") && plain.back() == '~' && plain[2] != '[') {
+    return std::string(plain.substr(0, plain.size() - 1)) + parameter + "~";
+  }
+  return {};
 }
 
-bool IsContinuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
+// The keypad in application mode: the characters on its keys.
+constexpr std::pair<const char*, char> kKeypadCharacters[] = {
+    {"\x1bOX", '='}, {"\x1bOj", '*'}, {"\x1bOk", '+'}, {"\x1bOl", ','}, {"\x1bOm", '-'},
+    {"\x1bOn", '.'}, {"\x1bOo", '/'}, {"\x1bOp", '0'}, {"\x1bOq", '1'}, {"\x1bOr", '2'},
+    {"\x1bOs", '3'}, {"\x1bOt", '4'}, {"\x1bOu", '5'}, {"\x1bOv", '6'}, {"\x1bOw", '7'},
+    {"\x1bOx", '8'}, {"\x1bOy", '9'},
+};
+
+InputEvent PlainKey(LogicalKey key) {
+  return EventFor(*DosKeyFor(key, {}));
 }
 
 // The three numbers of an SGR mouse report "<b;x;y"; false when the text is anything else.
@@ -142,8 +129,32 @@ MouseReport ReportFromButtonCode(int code, int column, int row, bool release) {
 
 }  // namespace
 
+InputEvent EventFor(const DosKey& key) {
+  return key.extended ? InputEvent::Extended(key.code) : InputEvent::Char(key.code);
+}
+
+std::vector<TerminalKeySequence> TerminalKeySequences() {
+  std::vector<TerminalKeySequence> out;
+  for (const DosKeyEntry& entry : DosKeyTable()) {
+    for (const PlainSequences& p : kPlainSequences) {
+      if (p.key != entry.key) continue;
+      for (const char* plain : p.sequences) {
+        if (plain == nullptr) continue;
+        const std::string sequence =
+            entry.modifiers == KeyModifiers{} ? plain : WithModifiers(plain, entry.modifiers);
+        if (!sequence.empty()) out.push_back({sequence, entry.key, entry.modifiers});
+      }
+    }
+  }
+  for (const ModifiedSequence& m : kModifiedSequences) out.push_back({m.sequence, m.key, m.modifiers});
+  return out;
+}
+
 InputDecoder::InputDecoder() {
-  for (const DefaultKey& k : DefaultKeys()) AddKey(k.sequence, k.event);
+  for (const TerminalKeySequence& k : TerminalKeySequences()) {
+    if (auto key = DosKeyFor(k.key, k.modifiers)) AddKey(k.sequence, EventFor(*key));
+  }
+  for (const auto& [sequence, c] : kKeypadCharacters) AddKey(sequence, Chr(c));
 }
 
 void InputDecoder::AddKey(std::string_view sequence, InputEvent event) {
@@ -183,20 +194,43 @@ std::chrono::milliseconds InputDecoder::TimeUntilFlush(Clock::time_point now) co
 void InputDecoder::Process(Clock::time_point now, bool timed_out, std::vector<InputEvent>& out) {
   const std::string_view all(pending_);
   std::size_t pos = 0;
+  // Bytes after a pause as long as the delay belong to a new key, not to a sequence cut off.
+  if (skip_ != Skip::kNone && now - skip_since_ >= escape_delay_) skip_ = Skip::kNone;
   while (pos < all.size()) {
+    if (skip_ != Skip::kNone) {
+      const auto b = static_cast<unsigned char>(all[pos]);
+      if (skip_ == Skip::kParameters && b >= 0x30 && b <= 0x3F) {
+        ++pos;
+        continue;
+      }
+      if (b >= 0x20 && b <= 0x2F) {
+        skip_ = Skip::kIntermediates;
+        ++pos;
+        continue;
+      }
+      skip_ = Skip::kNone;
+      if (b >= 0x40 && b <= 0x7E) ++pos;  // its final byte
+      continue;
+    }
     const std::string_view rest = all.substr(pos);
     const Token t = Next(rest);
     if (t.kind == Token::Kind::kIncomplete) {
       if (!timed_out) break;
-      if (rest.size() == 1) out.push_back(InputEvent::Char(27));
+      if (rest.size() == 1) out.push_back(PlainKey(LogicalKey::kEscape));
       pos = all.size();
       break;
     }
     if (t.kind == Token::Kind::kEvent) out.push_back(t.event);
+    if (t.kind == Token::Kind::kDropLong) {
+      const auto last = static_cast<unsigned char>(rest[t.length - 1]);
+      skip_ = last <= 0x2F ? Skip::kIntermediates : Skip::kParameters;
+      skip_since_ = now;
+    }
     pos += t.length;
   }
   pending_.erase(0, pos);
   if (pos > 0 && !pending_.empty()) pending_since_ = now;
+  if (skip_ != Skip::kNone) skip_since_ = now;
 }
 
 InputDecoder::Token InputDecoder::Next(std::string_view bytes) const {
@@ -205,11 +239,11 @@ InputDecoder::Token InputDecoder::Next(std::string_view bytes) const {
   if (b >= 0x80) return NextUtf8(bytes);
   Token t{Token::Kind::kEvent, 1, {}};
   if (b == '\r' || b == '\n') {
-    t.event = InputEvent::Char(13);
+    t.event = PlainKey(LogicalKey::kEnter);
   } else if (b == 0x7F || b == 0x08) {
-    t.event = InputEvent::Char(8);
+    t.event = PlainKey(LogicalKey::kBackspace);
   } else if (b == '\t') {
-    t.event = InputEvent::Char(9);
+    t.event = PlainKey(LogicalKey::kTab);
   } else if (b >= 0x20) {
     t.event = InputEvent::Char(b);
   } else {
@@ -240,7 +274,7 @@ InputDecoder::Token InputDecoder::NextEscape(std::string_view bytes) const {
   }
   if (bytes[1] != '[') {
     // ESC before an ordinary character: the user pressed ESC and then that key.
-    return {Kind::kEvent, 1, InputEvent::Char(27)};
+    return {Kind::kEvent, 1, PlainKey(LogicalKey::kEscape)};
   }
 
   // CSI: parameter bytes, intermediate bytes, one final byte.
@@ -261,7 +295,12 @@ InputDecoder::Token InputDecoder::NextEscape(std::string_view bytes) const {
   std::size_t i = 2;
   while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) ++i;
   while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
-  if (i >= kMaxSequence) return {Kind::kDrop, i, {}};
+  if (i >= kMaxSequence) {
+    // Noise, however it was cut into reads: dropped whole, with its final byte.
+    if (i == bytes.size()) return {Kind::kDropLong, i, {}};
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    return {Kind::kDrop, next >= 0x40 && next <= 0x7E ? i + 1 : i, {}};
+  }
   if (i == bytes.size()) return {Kind::kIncomplete, 0, {}};
   const char final_byte = bytes[i];
   if (final_byte < 0x40 || final_byte > 0x7E) {
@@ -281,35 +320,14 @@ InputDecoder::Token InputDecoder::NextEscape(std::string_view bytes) const {
 
 InputDecoder::Token InputDecoder::NextUtf8(std::string_view bytes) {
   using Kind = Token::Kind;
-  const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  char32_t u = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    u = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    u = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    u = lead & 0x07;
-  } else {
-    return {Kind::kDrop, 1, {}};
-  }
-  const std::size_t available = std::min(length, bytes.size());
-  for (std::size_t i = 1; i < available; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (!IsContinuation(c)) return {Kind::kDrop, i, {}};
-    u = (u << 6) | (c & 0x3F);
-  }
-  if (available < length) return {Kind::kIncomplete, 0, {}};
-  const bool overlong = (length == 3 && u < 0x800) || (length == 4 && u < 0x10000);
-  if (overlong || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return {Kind::kDrop, length, {}};
-  const int code = UnicodeToCp437(u);
+  const pc::Utf8Char c = pc::DecodeUtf8(bytes);
+  if (c.kind == pc::Utf8Char::Kind::kIncomplete) return {Kind::kIncomplete, 0, {}};
+  if (c.kind == pc::Utf8Char::Kind::kInvalid) return {Kind::kDrop, c.length, {}};
+  const int code = pc::UnicodeToCp437(c.code_point);
   // Code page 437 shows symbols for the control codes (a note for 13, an arrow for 27), but a
   // typed symbol must not act as Enter or ESC.
-  if (code < 0x20 || code == 0x7F) return {Kind::kDrop, length, {}};
-  return {Kind::kEvent, length, InputEvent::Char(static_cast<std::uint8_t>(code))};
+  if (code < 0x20 || code == 0x7F) return {Kind::kDrop, c.length, {}};
+  return {Kind::kEvent, c.length, InputEvent::Char(static_cast<std::uint8_t>(code))};
 }
 
 std::chrono::milliseconds EscapeDelayFromEnvironment(const char* value) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/dos_keys.h"
 #include "pc/keyboard.h"
 #include "pc/keys.h"
 #include "pc/mouse_driver.h"
@@ -43,6 +44,19 @@ struct InputEvent {
 // The DOS scan codes, by the names the key tables use.
 namespace scan = pc::scan;
 
+// The event of a DOS key from the DOS key table.
+InputEvent EventFor(const DosKey& key);
+
+// A sequence a terminal sends for a key of the DOS key table.
+struct TerminalKeySequence {
+  std::string sequence;
+  LogicalKey key;
+  KeyModifiers modifiers;
+};
+// The sequences the decoder knows without a terminal description, for every key and modifier
+// combination of the DOS key table (ESC, Enter, Backspace and Tab also come as single bytes).
+std::vector<TerminalKeySequence> TerminalKeySequences();
+
 class InputDecoder {
  public:
   using Clock = std::chrono::steady_clock;
@@ -53,7 +67,7 @@ class InputDecoder {
   void SetEscapeDelay(std::chrono::milliseconds delay) { escape_delay_ = delay; }
   std::chrono::milliseconds EscapeDelay() const { return escape_delay_; }
 
-  // Knows the usual xterm, VT100 and rxvt sequences from the start.
+  // Knows the usual xterm, VT100 and rxvt sequences from the start (TerminalKeySequences).
   InputDecoder();
 
   // Adds or replaces the meaning of an escape sequence (the terminal description's keys).
@@ -80,7 +94,9 @@ class InputDecoder {
   };
   // What the bytes at the start of a view are.
   struct Token {
-    enum class Kind { kEvent, kDrop, kIncomplete };
+    // kDropLong: the start of a control sequence too long to be one; the rest of it is dropped
+    // too, as it arrives.
+    enum class Kind { kEvent, kDrop, kIncomplete, kDropLong };
     Kind kind = Kind::kDrop;
     std::size_t length = 0;
     InputEvent event;
@@ -95,6 +111,11 @@ class InputDecoder {
   std::chrono::milliseconds escape_delay_ = kDefaultEscapeDelay;
   std::string pending_;
   Clock::time_point pending_since_{};
+  // Where the rest of an overlong control sequence is being dropped: in its parameter bytes,
+  // in its intermediate bytes, or not at all.
+  enum class Skip { kNone, kParameters, kIntermediates };
+  Skip skip_ = Skip::kNone;
+  Clock::time_point skip_since_{};
 };
 
 // The ESC delay a terminal's user asks for in ESCDELAY (milliseconds, as curses programs read

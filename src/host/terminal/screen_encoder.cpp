@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/cp437.h"
-#include "host/common/frame.h"
+#include "pc/cp437.h"
+#include "host/picture/frame.h"
 #include "pc/display.h"
 
 namespace veldo::host {
@@ -133,7 +133,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
       }
       MoveTo(row, column, out);
       SetPen({cell.foreground, cell.background, cell.blinking}, out);
-      out += Cp437ToUtf8(cell.code);
+      out += pc::Cp437ToUtf8(cell.code);
       sent_[i] = cell;
       if (column + 1 < kColumns) {
         column_ = column + 1;
@@ -178,11 +178,11 @@ void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
       // A blank shows only its background, so any pen of that background writes it again.
       can_rewrite = cell.Blank() ? cell.background == pen_.background
                                  : Pen{cell.foreground, cell.background, cell.blinking} == pen_;
-      rewrite += Cp437ToUtf8(cell.code).size();
+      rewrite += pc::Cp437ToUtf8(cell.code).size();
     }
     if (can_rewrite && rewrite <= step.size() && rewrite <= jump) {
       for (int c = column_; c < column; ++c) {
-        out += Cp437ToUtf8(sent_[static_cast<std::size_t>(row * kColumns + c)].code);
+        out += pc::Cp437ToUtf8(sent_[static_cast<std::size_t>(row * kColumns + c)].code);
       }
       column_ = column;
       return;

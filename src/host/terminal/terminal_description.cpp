@@ -11,39 +11,23 @@ namespace {
 
 struct KeyCapability {
   const char* name;
-  InputEvent event;
+  LogicalKey key;
+  KeyModifiers modifiers;
 };
 
-const std::array<KeyCapability, 28> kKeyCapabilities = {{
-    {"kcuu1", InputEvent::Extended(scan::kUp)},
-    {"kcud1", InputEvent::Extended(scan::kDown)},
-    {"kcub1", InputEvent::Extended(scan::kLeft)},
-    {"kcuf1", InputEvent::Extended(scan::kRight)},
-    {"khome", InputEvent::Extended(scan::kHome)},
-    {"kend", InputEvent::Extended(scan::kEnd)},
-    {"kich1", InputEvent::Extended(scan::kInsert)},
-    {"kdch1", InputEvent::Extended(scan::kDelete)},
-    {"kpp", InputEvent::Extended(scan::kPageUp)},
-    {"knp", InputEvent::Extended(scan::kPageDown)},
-    {"kf1", InputEvent::Extended(scan::kF1)},
-    {"kf2", InputEvent::Extended(scan::kF1 + 1)},
-    {"kf3", InputEvent::Extended(scan::kF1 + 2)},
-    {"kf4", InputEvent::Extended(scan::kF1 + 3)},
-    {"kf5", InputEvent::Extended(scan::kF1 + 4)},
-    {"kf6", InputEvent::Extended(scan::kF1 + 5)},
-    {"kf7", InputEvent::Extended(scan::kF1 + 6)},
-    {"kf8", InputEvent::Extended(scan::kF1 + 7)},
-    {"kf9", InputEvent::Extended(scan::kF1 + 8)},
-    {"kf10", InputEvent::Extended(scan::kF1 + 9)},
-    {"kf11", InputEvent::Extended(scan::kF11)},
-    {"kf12", InputEvent::Extended(scan::kF12)},
-    {"kLFT5", InputEvent::Extended(scan::kCtrlLeft)},
-    {"kRIT5", InputEvent::Extended(scan::kCtrlRight)},
-    {"kcbt", InputEvent::Extended(scan::kShiftTab)},
-    {"kent", InputEvent::Char(13)},
-    {"kHOM5", InputEvent::Extended(scan::kCtrlHome)},
-    {"kEND5", InputEvent::Extended(scan::kCtrlEnd)},
-}};
+using K = LogicalKey;
+constexpr KeyModifiers kPlain{}, kShift{true, false, false}, kCtrl{false, true, false};
+constexpr KeyCapability kKeyCapabilities[] = {
+    {"kcuu1", K::kUp, kPlain},       {"kcud1", K::kDown, kPlain},   {"kcub1", K::kLeft, kPlain},
+    {"kcuf1", K::kRight, kPlain},    {"khome", K::kHome, kPlain},   {"kend", K::kEnd, kPlain},
+    {"kich1", K::kInsert, kPlain},   {"kdch1", K::kDelete, kPlain}, {"kpp", K::kPageUp, kPlain},
+    {"knp", K::kPageDown, kPlain},   {"kf1", K::kF1, kPlain},       {"kf2", K::kF2, kPlain},
+    {"kf3", K::kF3, kPlain},         {"kf4", K::kF4, kPlain},       {"kf5", K::kF5, kPlain},
+    {"kf6", K::kF6, kPlain},         {"kf7", K::kF7, kPlain},       {"kf8", K::kF8, kPlain},
+    {"kf9", K::kF9, kPlain},         {"kf10", K::kF10, kPlain},     {"kLFT5", K::kLeft, kCtrl},
+    {"kRIT5", K::kRight, kCtrl},     {"kcbt", K::kTab, kShift},     {"kent", K::kEnter, kPlain},
+    {"kHOM5", K::kHome, kCtrl},      {"kEND5", K::kEnd, kCtrl},
+};
 
 // A string capability, or nothing when the description lacks it.
 const char* StringCapability(const char* name) {
@@ -82,7 +66,9 @@ TerminalDescription LoadTerminalDescription(const std::string& term) {
   d.cursor_addressing = StringCapability("cup") != nullptr;
   if (const int colours = tigetnum("colors"); colours > 0) d.colours = colours;
   for (const KeyCapability& k : kKeyCapabilities) {
-    if (const char* value = StringCapability(k.name)) d.keys.emplace_back(value, k.event);
+    const char* value = StringCapability(k.name);
+    const auto key = DosKeyFor(k.key, k.modifiers);
+    if (value != nullptr && key) d.keys.emplace_back(value, EventFor(*key));
   }
   d.declares_mouse = StringCapability("kmous") != nullptr;
   d.erases_with_background = tigetflag("bce") > 0;

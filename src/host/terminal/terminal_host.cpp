@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/frame.h"
-#include "host/common/idle_wait.h"
+#include "host/picture/frame.h"
+#include "host/core/pacing.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_description.h"
@@ -30,9 +30,6 @@ namespace {
 constexpr int kInput = 0;
 constexpr int kOutput = 1;
 constexpr int kErrors = 2;
-// How long a poll waits for input while the program paces itself with retraces (an animation):
-// its pacing, not input, decides when it goes on.
-constexpr int kPacedWaitMs = 10;
 
 constexpr std::string_view kMouseOn = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -220,9 +217,7 @@ struct TerminalHost::State {
   std::uint64_t bytes_written = 0;
   std::vector<std::pair<int, struct sigaction>> old_actions;  // what was there before
   int wake_read = -1;                                         // the read end of the self-pipe
-  // The program paced itself with retraces since the last poll: it is animating.
-  bool paced = false;
-  IdleWait idle;
+  Pacing pacing;
 
   State(TerminalDescription d, bool mouse, ColourMode colours)
       : description(std::move(d)),
@@ -510,13 +505,13 @@ void TerminalHost::Poll(pc::Machine& machine) {
   State& s = *state_;
   if (!s.started) return;
   s.HandleSignals();
-  const bool took = s.idle.ProgramTook(machine);
+  IdleWait& idle = s.pacing.Idle();
+  const bool took = idle.ProgramTook(machine);
   bool busy = s.ReadInput(machine, 0);
   busy = s.Present(machine) || busy;
-  const bool paced = std::exchange(s.paced, false);
   // Nothing can change the screen now but input, a resize or a signal: wait for one of them.
-  // A pending ESC is decided when its delay runs out.
-  int wait = busy ? IdleWait::kNone : s.idle.Wait(machine, took, paced, kPacedWaitMs);
+  // A pending ESC is decided when its delay runs out. (The screen is sent as it changes.)
+  int wait = s.pacing.AfterInput(machine, took, busy, false, SteadyNanoseconds());
   if (wait != IdleWait::kNone && s.decoder.Pending()) {
     const auto left = s.decoder.TimeUntilFlush(InputDecoder::Clock::now()).count();
     const int due = static_cast<int>(std::clamp<long long>(left, 0, 60000));
@@ -527,18 +522,19 @@ void TerminalHost::Poll(pc::Machine& machine) {
     s.HandleSignals();
     s.Present(machine);  // the pointer may have moved
   }
-  s.idle.Ended(machine, busy);
+  idle.Ended(machine, busy);
 }
 
 void TerminalHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
   State& s = *state_;
+  const std::int64_t start = SteadyNanoseconds();
   if (s.started) {
-    s.paced = true;
     s.HandleSignals();
     s.Present(machine);
   }
-  // One retrace count is one scan line: 63.5 microseconds.
-  SleepNanoseconds(static_cast<std::uint64_t>(count) * 63500u);
+  const std::int64_t wait = s.pacing.RetraceWait(count, start, SteadyNanoseconds());
+  SleepNanoseconds(static_cast<std::uint64_t>(wait));
+  s.pacing.RetracesWaited(SteadyNanoseconds() - start);
   if (s.started) s.HandleSignals();
 }
 

@@ -20,14 +20,10 @@ add_link_options(-fexceptions)
 # The page: index.html, index.js, index.wasm and index.data (the shipped files).
 function(veldo_web_page)
   set(web "${PROJECT_SOURCE_DIR}/src/host/web")
-  add_executable(veldo_web
-    ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp
-    ${web}/browser_page.cpp ${web}/web_host.cpp ${web}/web_input.cpp ${web}/web_storage.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/cp437.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/frame.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/directory_disk.cpp
-    ${PROJECT_SOURCE_DIR}/src/host/common/screen_state.cpp)
-  target_link_libraries(veldo_web PRIVATE veldo_core)
+  # The host's libraries are the native build's (CMakeLists.txt): the page adds only its own
+  # entry point and the part that speaks to the browser.
+  add_executable(veldo_web ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp ${web}/browser_page.cpp)
+  target_link_libraries(veldo_web PRIVATE veldo_web_host veldo_host_disk)
   set_target_properties(veldo_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 
   file(GLOB data_files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*")

@@ -2,22 +2,25 @@
 #include "host/web/web_host.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace veldo::host {
 
 namespace {
 
-// How far the retrace clock may run behind after an overlong wait; the following waits are
-// shortened to catch up, but never by more than one frame.
-constexpr double kMaxRetraceCreditMs = 16;
-// Waits shorter than this are added up rather than handed to the browser's timer.
-constexpr double kMinimumWaitMs = 1;
+constexpr double kNsPerMs = 1e6;
 
 }  // namespace
+
+std::int64_t WebHost::Now() const {
+  return static_cast<std::int64_t>(std::llround(platform_->NowMs() * kNsPerMs));
+}
 
 pc::Result<> WebHost::Start(pc::Machine& machine) {
   if (mouse_) machine.Mouse().Install(2);
   Present(machine);
+  // The first picture is news: the first poll after it does not wait.
+  pacing_.Idle().Ended(machine, true);
   return {};
 }
 
@@ -26,7 +29,7 @@ bool WebHost::Dirty(const pc::Machine& machine) const {
 }
 
 bool WebHost::PresentDue(const pc::Machine& machine) {
-  return Dirty(machine) && platform_->NowMs() - last_present_ms_ >= kPresentIntervalMs;
+  return Dirty(machine) && pacing_.PresentDue(Now());
 }
 
 void WebHost::Present(const pc::Machine& machine) {
@@ -42,7 +45,7 @@ void WebHost::Present(const pc::Machine& machine) {
   }
   platform_->Present(rgba_, frame_.width, frame_.height);
   shown_ = key;
-  last_present_ms_ = platform_->NowMs();
+  pacing_.Presented(Now());
 }
 
 void WebHost::MovePointer(pc::Machine& machine, double fx, double fy, int& real_x, int& real_y) {
@@ -102,43 +105,32 @@ bool WebHost::Drain(pc::Machine& machine) {
   return any;
 }
 
-WebHost::InputMark WebHost::Mark(pc::Machine& machine) {
-  const pc::MouseDriver& mouse = machine.Mouse();
-  return {machine.Keys().Size(), mouse.PendingPresses(0), mouse.PendingPresses(1)};
-}
-
 void WebHost::Poll(pc::Machine& machine) {
-  // The program took a key or a press since the last poll: it is busy with input.
-  const bool took_input = Mark(machine) != last_mark_;
+  IdleWait& idle = pacing_.Idle();
+  const bool took = idle.ProgramTook(machine);
   const bool had_events = Drain(machine);
-  quiet_polls_ = had_events || took_input ? 0 : quiet_polls_ + 1;
-  if (PresentDue(machine)) {
-    Present(machine);
-  } else if (quiet_polls_ >= kQuietPollsBeforeWait) {
-    // Nothing came in and nothing was taken for a while: wait for input, or until a pending
-    // present falls due.
-    double wait_ms = kIdleWaitMs;
-    if (Dirty(machine)) {
-      wait_ms = std::clamp(last_present_ms_ + kPresentIntervalMs - platform_->NowMs(),
-                           kMinimumWaitMs, kPresentIntervalMs);
-    }
-    platform_->Wait(wait_ms, true);
-    if (Drain(machine)) quiet_polls_ = 0;
-    if (PresentDue(machine)) Present(machine);
+  // Nothing to do now: wait for input. A present still due bounds the wait, as does an
+  // animation the program paces with retraces; an idle screen waits up to kIdleWaitMs.
+  const int wait = pacing_.AfterInput(machine, took, had_events, Dirty(machine), Now());
+  if (wait == Pacing::kPresentNow) Present(machine);
+  if (wait == Pacing::kPresentNow || wait == IdleWait::kNone) {
+    idle.Ended(machine, had_events);
+    return;
   }
-  last_mark_ = Mark(machine);
+  const double wait_ms = wait < 0 ? kIdleWaitMs : wait;
+  platform_->Wait(wait_ms, true);
+  const bool got = Drain(machine);
+  if (PresentDue(machine)) Present(machine);
+  idle.Ended(machine, got);
 }
 
 void WebHost::WaitRetraces(pc::Machine& machine, std::uint32_t count) {
-  const double start = platform_->NowMs();
+  const std::int64_t start = Now();
   if (PresentDue(machine)) Present(machine);
-  retrace_debt_ms_ += static_cast<double>(count) * kRetraceMs;
-  if (retrace_debt_ms_ < kMinimumWaitMs) return;
-  const double remaining = start + retrace_debt_ms_ - platform_->NowMs();
+  const std::int64_t wait = pacing_.RetraceWait(count, start, Now());
   // Input arriving meanwhile stays queued for the next poll.
-  if (remaining > 0) platform_->Wait(remaining, false);
-  const double elapsed = platform_->NowMs() - start;
-  retrace_debt_ms_ = std::max(retrace_debt_ms_ - elapsed, -kMaxRetraceCreditMs);
+  if (wait > 0) platform_->Wait(static_cast<double>(wait) / kNsPerMs, false);
+  pacing_.RetracesWaited(Now() - start);
 }
 
 }  // namespace veldo::host

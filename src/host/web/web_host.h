@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/common/frame.h"
-#include "host/common/screen_state.h"
+#include "host/core/pacing.h"
+#include "host/picture/frame.h"
+#include "host/picture/screen_state.h"
 #include "host/web/web_input.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -54,28 +55,22 @@ class WebHost final : public pc::Host {
   void Stop() {}
 
   // Takes pending input and presents the screen when it changed (at most once a display
-  // refresh). When, for kQuietPollsBeforeWait polls in a row, no input came in and the program
-  // took no key or press, it waits for input, up to kIdleWaitMs. (A program loop may poll
-  // several times for one round, once for keys and once for the mouse: a key that arrived in
-  // the mouse's poll is still waiting to be taken, so the very next poll must not wait.)
+  // refresh). When the program has had a whole pass with nothing new (IdleWait), it waits for
+  // input, up to kIdleWaitMs. (A program loop may poll several times for one round, once for
+  // keys and once for the mouse: a key that arrived in the mouse's poll is still waiting to be
+  // taken, so the very next poll must not wait.)
   void Poll(pc::Machine& machine) override;
-  // Presents the screen when due, then waits count * 63.5 microseconds; short waits add up
-  // until they are worth giving the browser its turn.
+  // Presents the screen when due, then waits count scan lines; short waits add up until they
+  // are worth giving the browser its turn.
   void WaitRetraces(pc::Machine& machine, std::uint32_t count) override;
 
   static constexpr double kIdleWaitMs = 1000;
-  static constexpr int kQuietPollsBeforeWait = 2;
-  static constexpr double kPresentIntervalMs = 16;
-  static constexpr double kRetraceMs = 0.0635;
+  static constexpr double kPresentIntervalMs = Pacing::kPresentIntervalNs / 1e6;
+  static constexpr double kRetraceMs = pc::Machine::kScanLineNs / 1e6;
 
  private:
-  // What input is waiting for the program: keys in the buffer and uncounted presses.
-  struct InputMark {
-    std::size_t keys = 0;
-    int left = 0, right = 0;
-    bool operator==(const InputMark&) const = default;
-  };
-  static InputMark Mark(pc::Machine& machine);
+  // The page's clock in nanoseconds.
+  std::int64_t Now() const;
   bool Drain(pc::Machine& machine);
   void Handle(pc::Machine& machine, const WebPlatform::Event& event);
   void MovePointer(pc::Machine& machine, double fx, double fy, int& real_x, int& real_y);
@@ -88,11 +83,8 @@ class WebHost final : public pc::Host {
   Frame frame_;
   std::vector<std::uint8_t> rgba_;
   std::optional<ScreenKey> shown_;
-  double last_present_ms_ = -1e18;
-  double retrace_debt_ms_ = 0;
-  InputMark last_mark_;
+  Pacing pacing_;
   double last_x_ = -1, last_y_ = -1;  // where the page last saw the pointer
-  int quiet_polls_ = 0;
 };
 
 }  // namespace veldo::host

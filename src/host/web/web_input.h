@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "host/core/dos_keys.h"
 
 namespace veldo::host {
 
@@ -14,8 +17,15 @@ struct BrowserModifiers {
   bool meta = false;
 };
 
+// The browser's key value for each key of the DOS key table.
+struct BrowserKey {
+  std::string_view name;
+  LogicalKey key;
+};
+std::span<const BrowserKey> BrowserKeys();
+
 // The DOS key string a browser key press gives: one character, or code 0 followed by the scan
-// code for an extended key; empty for keys the program does not read and for browser shortcuts.
+// code for an extended key, through the DOS key table; empty for keys the program does not read and for browser shortcuts.
 // `key` is the press's key value as the browser names it ("ArrowUp", "F2", "Enter", or the
 // character typed). The keypad's cursor keys arrive with the cursor keys' names while Num Lock
 // is off, so they need no case of their own. F11 and F12 stay the browser's (full screen, tools).

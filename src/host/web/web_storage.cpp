@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/web/web_storage.h"
 
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
 
 namespace veldo::host {
 
@@ -59,7 +59,7 @@ std::string PrintoutText(std::string_view bytes) {
     } else if (c < 128) {
       text += static_cast<char>(c);
     } else {
-      text += Cp437ToUtf8(c);
+      text += pc::Cp437ToUtf8(c);
     }
   }
   return text;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/common/frame.h"
+#include "host/picture/frame.h"
 #include "pc/machine.h"
 
 namespace veldo::host {

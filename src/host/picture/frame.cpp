@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/frame.h"
+#include "host/picture/frame.h"
 
 #include <array>
 #include <utility>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/screen_state.h"
+#include "host/picture/screen_state.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/program_module.h"
+#include "host/print/program_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,27 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// WritePrintoutPdf for the program: the drawing is done by the PDF module, opened at the first
-// printout.
+#include "host/print/pdf_loader.h"
+
 #include <dlfcn.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/common/pdf_module.h"
-#include "host/common/pdf_printout.h"
-#include "host/common/program_module.h"
+#include "host/print/pdf_module.h"
+#include "host/print/program_module.h"
 
 namespace veldo::host {
 
-pc::Result<PdfFile> WritePrintoutPdf(const std::string& directory, std::string_view stem,
-                                     const std::vector<PrintedLine>& lines, Paper paper,
-                                     std::string_view title) {
-  static PdfEntry entry = nullptr;
-  static std::string failure;
+namespace {
+
+// The module's entry point once opened, or why it could not be.
+struct OpenedModule {
+  PdfEntry entry = nullptr;
+  std::string failure;
+};
+
+pc::Result<PdfFile> WriteThroughModule(OpenedModule& module, const std::string& directory,
+                                       std::string_view stem,
+                                       const std::vector<PrintedLine>& lines, Paper paper,
+                                       std::string_view title) {
+  PdfEntry& entry = module.entry;
+  std::string& failure = module.failure;
   if (entry == nullptr && failure.empty()) {
     std::string path;
-    void* module = OpenProgramModule(kPdfModule, path, failure);
-    if (module != nullptr) {
-      entry = reinterpret_cast<PdfEntry>(::dlsym(module, kPdfEntry));
+    void* handle = OpenProgramModule(kPdfModule, path, failure);
+    if (handle != nullptr) {
+      entry = reinterpret_cast<PdfEntry>(::dlsym(handle, kPdfEntry));
       if (entry == nullptr) failure = path + " is not VELDO's PDF module";
     }
   }
@@ -43,6 +52,16 @@ pc::Result<PdfFile> WritePrintoutPdf(const std::string& directory, std::string_v
                        name, sizeof name, error, sizeof error);
   if (ok == 0) return pc::Fail(error);
   return PdfFile{name};
+}
+
+}  // namespace
+
+PdfWriter PdfFromModule() {
+  auto module = std::make_shared<OpenedModule>();
+  return [module](const std::string& directory, std::string_view stem,
+                  const std::vector<PrintedLine>& lines, Paper paper, std::string_view title) {
+    return WriteThroughModule(*module, directory, stem, lines, paper, title);
+  };
 }
 
 }  // namespace veldo::host

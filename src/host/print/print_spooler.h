@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/pdf_printout.h"
-#include "host/common/printout.h"
+#include "host/print/pdf_printout.h"
+#include "host/print/printout.h"
 #include "pc/devices.h"
 
 namespace veldo::host {
@@ -37,10 +37,13 @@ struct SpoolerSettings {
   // The directories, separated by ":", where lp, lpstat and cat are looked for.
   std::string program_path;
   Paper paper = Paper::kA4;
+  // What makes the PDFs; without one, a printout that needs a PDF says none can be made.
+  PdfWriter pdf;
 };
 
-// The settings for this user: the PATH of the environment and the paper of the locale.
-SpoolerSettings SettingsFromEnvironment(PrintRoute route);
+// The settings for this user: the PATH of the environment and the paper of the locale, with the
+// PDFs made by pdf.
+SpoolerSettings SettingsFromEnvironment(PrintRoute route, PdfWriter pdf);
 
 // A printer port on the real computer. Each printout is collected in memory and handed off at
 // EndJob: to lp as one text job (started as a child process, never waited for) together with a
@@ -83,6 +86,7 @@ class PrintSpooler final : public pc::PrinterPort {
   void StartDefaultCheck();
   void Finish(Child& child, int status, bool exited);
   std::string Program(std::string_view name) const;
+  pc::Result<PdfFile> Pdf(std::string_view job_name, const std::vector<PrintedLine>& lines) const;
 
   SpoolerSettings settings_;
   std::vector<std::uint8_t> job_;

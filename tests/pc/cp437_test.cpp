@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +15,13 @@
 #include <vector>
 
 #include "pc/rom_font.h"
+#include "pc/utf8.h"
 
-namespace veldo::host {
+namespace veldo::pc {
 namespace {
 
 std::string_view AsChars(std::u8string_view s) {
   return {reinterpret_cast<const char*>(s.data()), s.size()};
-}
-
-// A strict decoder written independently of the encoder under test.
-bool DecodeOne(std::string_view s, char32_t& out) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  if (s.size() == 1 && b(0) < 0x80) {
-    out = b(0);
-    return true;
-  }
-  std::size_t n = 0;
-  char32_t u = 0;
-  if (s.size() == 2 && (b(0) & 0xE0) == 0xC0) {
-    n = 2;
-    u = b(0) & 0x1Fu;
-  } else if (s.size() == 3 && (b(0) & 0xF0) == 0xE0) {
-    n = 3;
-    u = b(0) & 0x0Fu;
-  } else {
-    return false;
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return false;
-    u = (u << 6) | (b(i) & 0x3Fu);
-  }
-  // Reject overlong forms.
-  if ((n == 2 && u < 0x80) || (n == 3 && u < 0x800)) return false;
-  out = u;
-  return true;
 }
 
 TEST(Cp437, KnownCharactersInBothDirections) {
@@ -95,9 +68,11 @@ TEST(Cp437, Utf8IsValidAndStable) {
   for (int c = 0; c < 256; ++c) {
     const auto code = static_cast<std::uint8_t>(c);
     const std::string_view s = Cp437ToUtf8(code);
-    char32_t decoded = 0;
-    ASSERT_TRUE(DecodeOne(s, decoded)) << "code " << c;
-    EXPECT_EQ(decoded, Cp437ToUnicode(code)) << "code " << c;
+    // One character, in its shortest form (the decoder is checked against its own encoder).
+    const Utf8Char decoded = DecodeUtf8(s);
+    ASSERT_EQ(decoded.kind, Utf8Char::Kind::kCodePoint) << "code " << c;
+    ASSERT_EQ(decoded.length, s.size()) << "code " << c;
+    EXPECT_EQ(decoded.code_point, Cp437ToUnicode(code)) << "code " << c;
     // The view refers to static storage, not to a fresh buffer per call.
     EXPECT_EQ(Cp437ToUtf8(code).data(), s.data()) << "code " << c;
   }
@@ -249,4 +224,4 @@ TEST(RomFont, Glyphs8x14) {
 }
 
 }  // namespace
-}  // namespace veldo::host
+}  // namespace veldo::pc

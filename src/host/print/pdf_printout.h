@@ -2,11 +2,12 @@
 // A printout drawn as a PDF page, the way the printer would have put it on paper.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/common/printout.h"
+#include "host/print/printout.h"
 #include "pc/result.h"
 
 namespace veldo::host {
@@ -31,6 +32,12 @@ std::string PrintoutFileStem(std::string_view job_name);
 struct PdfFile {
   std::string name;  // its name in the directory, e.g. "REX-HEA-2.pdf"
 };
+
+// What makes the PDF of a printout: WritePrintoutPdf drawn here, or the same drawing done by the
+// PDF module the program opens at its first printout (PdfFromModule).
+using PdfWriter = std::function<pc::Result<PdfFile>(
+    const std::string& directory, std::string_view stem, const std::vector<PrintedLine>& lines,
+    Paper paper, std::string_view title)>;
 
 // Draws the lines on pages of the paper, 10 characters to the inch in a monospace font with the
 // 80 columns centred, from half an inch below the top edge at 6 lines to the inch, or at 8 when

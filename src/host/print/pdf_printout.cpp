@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/pdf_printout.h"
+#include "host/print/pdf_printout.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/print_spooler.h"
+#include "host/print/print_spooler.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -165,9 +165,10 @@ PrintRoute RouteFromArgument(std::string_view argument) {
   return {PrintRoute::Kind::kFile, std::string(argument)};
 }
 
-SpoolerSettings SettingsFromEnvironment(PrintRoute route) {
+SpoolerSettings SettingsFromEnvironment(PrintRoute route, PdfWriter pdf) {
   SpoolerSettings settings;
   settings.route = std::move(route);
+  settings.pdf = std::move(pdf);
   const char* path = std::getenv("PATH");
   settings.program_path = path != nullptr ? path : "/usr/bin:/bin";
   settings.paper = PaperFromEnvironment();
@@ -293,8 +294,7 @@ void PrintSpooler::Finish(Child& child, int status, bool exited) {
       if (!ok) {
         std::string why = FirstLine(child.said);
         if (why.empty()) why = "the device stopped";
-        const pc::Result<PdfFile> pdf = WritePrintoutPdf(
-            settings_.directory, child.job_name, child.printout, settings_.paper, child.job_name);
+        const pc::Result<PdfFile> pdf = Pdf(child.job_name, child.printout);
         late_news_ = pdf ? child.job_name + " is in " + pdf->name
                          : child.job_name + " was not printed (" + pdf.Error() + ")";
         late_news_ += ": writing to " + settings_.route.file + " failed (" + why + ")";
@@ -325,8 +325,7 @@ std::string PrintSpooler::EndJob(std::string_view job_name) {
 
 std::string PrintSpooler::ToPrinter(std::string_view job_name,
                                     const std::vector<PrintedLine>& lines) {
-  const pc::Result<PdfFile> pdf =
-      WritePrintoutPdf(settings_.directory, job_name, lines, settings_.paper, job_name);
+  const pc::Result<PdfFile> pdf = Pdf(job_name, lines);
 
   std::string problem;
   const std::string lp = Program("lp");
@@ -427,8 +426,13 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
     problem = "cannot write to " + path + " (" + ErrorText(errno) + ")";
   }
   if (problem.empty()) return {};
-  return Elsewhere(
-      WritePrintoutPdf(settings_.directory, job_name, lines, settings_.paper, job_name), problem);
+  return Elsewhere(Pdf(job_name, lines), problem);
+}
+
+pc::Result<PdfFile> PrintSpooler::Pdf(std::string_view job_name,
+                                      const std::vector<PrintedLine>& lines) const {
+  if (!settings_.pdf) return pc::Fail("no PDF can be made here");
+  return settings_.pdf(settings_.directory, job_name, lines, settings_.paper, job_name);
 }
 
 }  // namespace veldo::host

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/common/pdf_printout.h"
+#include "host/print/pdf_printout.h"
 
 namespace veldo::host {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace veldo::host {
+namespace veldo::pc {
 
 // The Unicode character a PC screen shows for code c. Codes 1-31 and 127 are
 // the graphic symbols the adapter draws for them (smiley, card suits, arrows,
@@ -27,4 +27,4 @@ std::string_view Cp437ToUtf8(std::uint8_t c);
 // empty set to 237 and element-of to 238.
 int UnicodeToCp437(char32_t u);
 
-}  // namespace veldo::host
+}  // namespace veldo::pc

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/printout.h"
+#include "host/print/printout.h"
 
 #include <algorithm>
 
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
 
 namespace veldo::host {
 
@@ -77,7 +77,7 @@ std::string PrintoutAsText(const std::vector<PrintedLine>& lines) {
   std::string out;
   for (const PrintedLine& line : lines) {
     for (std::size_t i = 0; i < line.text.size(); ++i) {
-      const std::string_view glyph = Cp437ToUtf8(static_cast<std::uint8_t>(line.text[i]));
+      const std::string_view glyph = pc::Cp437ToUtf8(static_cast<std::uint8_t>(line.text[i]));
       out += glyph;
       if (line.bold[i] && line.text[i] != ' ') {
         out += '\b';
@@ -91,7 +91,7 @@ std::string PrintoutAsText(const std::vector<PrintedLine>& lines) {
 
 std::string Cp437TextToUtf8(std::string_view text) {
   std::string out;
-  for (const char c : text) out += Cp437ToUtf8(static_cast<std::uint8_t>(c));
+  for (const char c : text) out += pc::Cp437ToUtf8(static_cast<std::uint8_t>(c));
   return out;
 }
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "host/common/cp437.h"
+#include "pc/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <utility>
 
-namespace veldo::host {
+namespace veldo::pc {
 namespace {
 
 constexpr std::array<char32_t, 256> kToUnicode = {
@@ -140,4 +140,4 @@ int UnicodeToCp437(char32_t u) {
   return it->second;
 }
 
-}  // namespace veldo::host
+}  // namespace veldo::pc
