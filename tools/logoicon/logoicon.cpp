@@ -20,37 +20,12 @@
 #include "host/picture/png_writer.h"
 #include "pc/colours.h"
 #include "pc/machine.h"
+#include "pc/null_devices.h"
 #include "services/graphics.h"
 
 namespace {
 
 using namespace veldo;
-
-class NoHost final : public pc::Host {
- public:
-  void Poll(pc::Machine&) override {}
-  void WaitRetraces(pc::Machine&, std::uint32_t) override {}
-};
-
-class NoDisk final : public pc::Disk {
- public:
-  Result Open(std::string_view, Access, int&) override { return kNone; }
-  Result Create(std::string_view, int&) override { return kNone; }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return kNone; }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return kNone; }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return kNone; }
-  Result Close(int) override { return kNone; }
-  Result Delete(std::string_view) override { return kNone; }
-  Result FindFirst(std::string_view) override { return kNone; }
-
- private:
-  static constexpr Result kNone{pc::dos::kFileNotFound, 0};
-};
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  bool Send(std::uint8_t) override { return true; }
-};
 
 // The logo as the program's header draws it (the letters in white and light red inside a frame
 // of yellow stars on blue), but with the letters closer together so that the word fits a
@@ -96,9 +71,9 @@ int main(int argc, char** argv) {
                  "       logoicon --svg --out FILE.svg\n";
     return 2;
   }
-  NoHost host;
-  NoDisk disk;
-  NoPrinter printer;
+  pc::IdleHost host;
+  pc::EmptyDisk disk;
+  pc::NullPrinter printer;
   pc::Machine machine(host, disk, printer);
   services::Graphics graphics(machine);
   DrawLogo(graphics);
