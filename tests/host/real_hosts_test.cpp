@@ -250,20 +250,20 @@ TEST(RealTerminal, EndingBySignalWithAChangedFormKeepsTheOldFile) {
     const std::string old = "\"REX\"\r\n\"Meat\"\r\n";
     dir.Write("REX.GRD", old);
     Tmux tmux(dir);
-    ASSERT_TRUE(tmux.Shows("Press Any Key")) << tmux.Screen();
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.Shows("10 COMMANDMENTS")) << tmux.Screen();
-    tmux.Keys("Down Down Down Down Down Enter");
-    ASSERT_TRUE(tmux.Shows("GUARDIAN")) << tmux.Screen();
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.Shows("dog's name")) << tmux.Screen();
-    tmux.Literal("rex");
-    tmux.Keys("Enter");
-    ASSERT_TRUE(tmux.Shows("(Y/N)")) << tmux.Screen();
-    tmux.Literal("Y");
-    ASSERT_TRUE(tmux.Shows("Meat")) << tmux.Screen();
-    tmux.Literal("Fish");
-    ASSERT_TRUE(tmux.Shows("Fish")) << tmux.Screen();
+    // Each step: what is typed (keys by name, or literal text) once the screen shows its text.
+    struct Step {
+      const char* shows;
+      const char* keys;
+      bool literal;
+    };
+    for (const Step& step : {Step{"Press Any Key", "Enter", false},
+                             Step{"10 COMMANDMENTS", "Down Down Down Down Down Enter", false},
+                             Step{"GUARDIAN", "Enter", false}, Step{"dog's name", "rex", true},
+                             Step{"rex", "Enter", false}, Step{"(Y/N)", "Y", true},
+                             Step{"Meat", "Fish", true}, Step{"Fish", "", true}}) {
+      ASSERT_TRUE(tmux.Shows(step.shows)) << step.shows << "\n" << tmux.Screen();
+      step.literal ? tmux.Literal(step.keys) : tmux.Keys(step.keys);
+    }
     const std::string pid = tmux.VeldoPid();
     ASSERT_FALSE(pid.empty());
     ASSERT_EQ(kill(std::stoi(pid), number), 0);
