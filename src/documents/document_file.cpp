@@ -126,14 +126,10 @@ LoadedForm ParseFormFile(FormKind kind, std::span<const std::uint8_t> bytes) {
   return form;
 }
 
-std::string TemporaryName(const DocumentFileName& name) {
-  return name.disk + ".TMP";
-}
-
 pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
                           std::string_view bytes) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (auto saved = files.ReplaceFile(name.disk, TemporaryName(name), {data, bytes.size()});
+  if (auto saved = files.ReplaceFile(name.disk, {data, bytes.size()});
       !saved) {
     return Because(name.display + " was not saved, the old file is kept", saved.Error());
   }

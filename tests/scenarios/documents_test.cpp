@@ -3,9 +3,11 @@
 // reopening, printing and deleting, by keyboard and by mouse in every profile.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -233,13 +235,23 @@ TEST(ScenarioDocuments, ADogNameThatIsNoPlainFileNameStaysInTheDirectory) {
 TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   Session s;
   s.dir.Write("REX.HEA", "\"REX\"\r\n\"OLD\"\r\n");
-  // Where the temporary file would go there is a directory: the save cannot even start.
-  std::filesystem::create_directory(s.dir.Path() + "/REX.HEA.TMP");
+  // No file may grow past 16 bytes: the new file cannot be written (the old one is smaller).
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{16, limit.rlim_max};
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   s.Run(Join({Open(3, "rex"), {"type:NEW", "F1"}}));
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal);
   const std::string line = "REX.HEA was not saved, the old file is kept (access denied)";
   EXPECT_EQ(s.Text(24, 4, static_cast<int>(line.size()) + 1), line + " ");
   EXPECT_EQ(s.Attr(24, 4), 0x9F);
   EXPECT_EQ(ReadFile(s.dir.Path() + "/REX.HEA"), "\"REX\"\r\n\"OLD\"\r\n");
+  for (const auto& entry : std::filesystem::directory_iterator(s.dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.rfind("REX.HEA", 0) != 0 || name == "REX.HEA") << name << " was left";
+  }
   // A symlink in place of the document file is neither followed nor replaced.
   Session t;
   t.dir.Write("target", "outside");
