@@ -107,9 +107,9 @@ void BM_ShowPcxFromFile(benchmark::State& state) {
     benchmark::DoNotOptimize(machine.Display().Generation());
   }
   state.counters["files_vs_memory"] =
-      from_memory.count() > 0 ? static_cast<double>(from_file.count()) /
-                                    static_cast<double>(from_memory.count())
-                              : 0.0;
+      from_memory.count() > 0
+          ? static_cast<double>(from_file.count()) / static_cast<double>(from_memory.count())
+          : 0.0;
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(Picture().size()));
 }
 BENCHMARK(BM_ShowPcxFromFile)->Arg(0)->Arg(70)->Unit(benchmark::kMicrosecond);

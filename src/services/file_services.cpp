@@ -133,7 +133,8 @@ pc::Failure FileServices::LastFailure() const {
   return pc::Fail(DiskFailureReason(error_, critical_));
 }
 
-pc::Result<> FileServices::ReplaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
+pc::Result<> FileServices::ReplaceFile(std::string_view name,
+                                       std::span<const std::uint8_t> bytes) {
   int handle = -1;
   std::string temporary;
   if (CreateTemporary(name, temporary, handle) != 0) return LastFailure();

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "host/disk/directory_disk.h"
 
-#include "host/disk/temporary_file.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+
+#include "host/disk/temporary_file.h"
 
 namespace veldo::host {
 
@@ -258,7 +258,8 @@ pc::Disk::Result DirectoryDisk::Read(int handle, std::span<std::uint8_t> buffer,
     const auto size = static_cast<std::int64_t>(file.bytes.size());
     const std::int64_t n =
         std::clamp<std::int64_t>(size - file.position, 0, static_cast<std::int64_t>(buffer.size()));
-    if (n > 0) std::memcpy(buffer.data(), file.bytes.data() + file.position, static_cast<std::size_t>(n));
+    if (n > 0)
+      std::memcpy(buffer.data(), file.bytes.data() + file.position, static_cast<std::size_t>(n));
     file.position += n;
     count = static_cast<int>(n);
     return {};
@@ -300,9 +301,10 @@ pc::Disk::Result DirectoryDisk::Seek(int handle, std::int64_t offset, Whence whe
   if (file.in_memory) {
     // As lseek: the position may go past the end (reads there find nothing), never before the
     // start.
-    const std::int64_t base = whence == Whence::kStart     ? 0
-                              : whence == Whence::kCurrent ? file.position
-                                                           : static_cast<std::int64_t>(file.bytes.size());
+    const std::int64_t base = whence == Whence::kStart ? 0
+                              : whence == Whence::kCurrent
+                                  ? file.position
+                                  : static_cast<std::int64_t>(file.bytes.size());
     if (offset < 0 && base + offset < 0) return FromErrno(EINVAL);
     file.position = base + offset;
     position = file.position;

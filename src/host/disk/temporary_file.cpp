@@ -96,8 +96,8 @@ void RemoveStaleTemporaries(int dir_fd, std::string_view like) {
 int CreateTemporaryFor(int dir_fd, std::string_view like, std::string& name) {
   const std::string target(like);
   struct stat old {};
-  const bool keep_mode = ::fstatat(dir_fd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         S_ISREG(old.st_mode);
+  const bool keep_mode =
+      ::fstatat(dir_fd, target.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
   // A file that replaces another starts private and takes the old one's mode before a byte is
   // in it; a new file gets the mode the umask leaves.
   const mode_t mode = keep_mode ? 0600 : 0666;
