@@ -49,6 +49,16 @@ std::vector<std::string> Open(int form, const std::string& name, bool mouse = fa
   return Join({ToPrompt(form, mouse, profile), {"type:" + name, "ENTER", "type:Y"}});
 }
 
+// The entries beside a document file whose names begin with its name: a temporary file left.
+std::vector<std::string> LeftBeside(const std::string& dir, const std::string& file) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(file, 0) == 0 && name != file) left.push_back(name);
+  }
+  return left;
+}
+
 TEST(ScenarioDocuments, NewFormsSavedAtOnceGiveTheFilesOfTheFormat) {
   struct Case {
     int item;
@@ -66,7 +76,7 @@ TEST(ScenarioDocuments, NewFormsSavedAtOnceGiveTheFilesOfTheFormat) {
     const std::string bytes = ReadFile(s.dir.Path() + "/" + c.file);
     EXPECT_EQ(bytes.size(), c.size);
     EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), c.first_record);
-    EXPECT_FALSE(std::filesystem::exists(s.dir.Path() + "/" + c.file + ".TMP"));
+    EXPECT_EQ(LeftBeside(s.dir.Path(), c.file), std::vector<std::string>{});
   }
 }
 
@@ -248,10 +258,7 @@ TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   EXPECT_EQ(s.Text(24, 4, static_cast<int>(line.size()) + 1), line + " ");
   EXPECT_EQ(s.Attr(24, 4), 0x9F);
   EXPECT_EQ(ReadFile(s.dir.Path() + "/REX.HEA"), "\"REX\"\r\n\"OLD\"\r\n");
-  for (const auto& entry : std::filesystem::directory_iterator(s.dir.Path())) {
-    const std::string name = entry.path().filename().string();
-    EXPECT_TRUE(name.rfind("REX.HEA", 0) != 0 || name == "REX.HEA") << name << " was left";
-  }
+  EXPECT_EQ(LeftBeside(s.dir.Path(), "REX.HEA"), std::vector<std::string>{});
   // A symlink in place of the document file is neither followed nor replaced.
   Session t;
   t.dir.Write("target", "outside");
@@ -261,7 +268,7 @@ TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   EXPECT_EQ(t.Text(24, 4, 16), "REX.BIR was not ");
   EXPECT_EQ(ReadFile(t.dir.Path() + "/target"), "outside");
   EXPECT_TRUE(std::filesystem::is_symlink(t.dir.Path() + "/REX.BIR"));
-  EXPECT_FALSE(std::filesystem::exists(t.dir.Path() + "/REX.BIR.TMP"));
+  EXPECT_EQ(LeftBeside(t.dir.Path(), "REX.BIR"), std::vector<std::string>{});
 }
 
 TEST(ScenarioDocuments, ShortAndStrangeFilesOpenWithoutHarm) {
