@@ -95,6 +95,12 @@ int FileServices::CreateFile(std::string_view name, int& handle) {
   return Guarded([&] { return disk_.Create(n, handle); });
 }
 
+int FileServices::CreateTemporary(std::string_view like, std::string& temporary, int& handle) {
+  const std::string n = DiskName(like);
+  if (n.empty()) return UnusableName();
+  return Guarded([&] { return disk_.CreateTemporary(n, temporary, handle); });
+}
+
 int FileServices::WriteBlock(int handle, std::span<const std::uint8_t> bytes, int& bytes_written) {
   bytes_written = 0;
   if (bytes.empty()) return 0;
@@ -127,10 +133,11 @@ pc::Failure FileServices::LastFailure(DiskTask task) const {
   return pc::Fail(DiskFailureReason(error_, critical_, task));
 }
 
-pc::Result<> FileServices::ReplaceFile(std::string_view name, std::string_view temporary,
+pc::Result<> FileServices::ReplaceFile(std::string_view name,
                                        std::span<const std::uint8_t> bytes) {
   int handle = -1;
-  if (CreateFile(temporary, handle) != 0) return LastFailure(DiskTask::kMaking);
+  std::string temporary;
+  if (CreateTemporary(name, temporary, handle) != 0) return LastFailure(DiskTask::kMaking);
   // The reason is taken before the clean-up calls replace the last result.
   auto abandon = [&](bool open) -> pc::Result<> {
     pc::Failure failure = LastFailure(DiskTask::kMaking);

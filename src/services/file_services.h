@@ -41,6 +41,9 @@ class FileServices {
   // 0 when a directory entry of that name exists.
   int FindFirst(std::string_view name, int attributes);
   int CreateFile(std::string_view name, int& handle);
+  // Creates a new file of a name the disk makes (handed back in temporary) that will replace
+  // the file named like, and opens it for writing.
+  int CreateTemporary(std::string_view like, std::string& temporary, int& handle);
   int WriteBlock(int handle, std::span<const std::uint8_t> bytes, int& bytes_written);
   // Puts what was written through the handle on the disk itself.
   int Flush(int handle);
@@ -52,10 +55,10 @@ class FileServices {
   int LastCriticalError() const { return critical_; }
 
   // Writes the bytes under the name without ever destroying the file of that name: they go to
-  // the temporary file first, which is flushed to the disk and then renamed over the old one.
-  // On failure the old file is as it was and the temporary file is gone.
-  pc::Result<> ReplaceFile(std::string_view name, std::string_view temporary,
-                           std::span<const std::uint8_t> bytes);
+  // a temporary file of the disk's making first, which is flushed to the disk and then renamed
+  // over the old one, whose permissions it has taken. On failure the old file is as it was and
+  // the temporary file is gone.
+  pc::Result<> ReplaceFile(std::string_view name, std::span<const std::uint8_t> bytes);
   // The file's first bytes, at most limit of them. The failure says "file not found", or what
   // could not be done and why ("cannot be opened: is a directory").
   pc::Result<std::vector<std::uint8_t>> ReadFile(std::string_view name, std::size_t limit);

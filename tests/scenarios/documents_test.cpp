@@ -3,9 +3,11 @@
 // reopening, printing and deleting, by keyboard and by mouse in every profile.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,16 @@ std::vector<std::string> Open(int form, const std::string& name, bool mouse = fa
   return Join({ToPrompt(form, mouse, profile), {"type:" + name, "ENTER", "type:Y"}});
 }
 
+// The entries beside a document file whose names begin with its name: a temporary file left.
+std::vector<std::string> LeftBeside(const std::string& dir, const std::string& file) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(file, 0) == 0 && name != file) left.push_back(name);
+  }
+  return left;
+}
+
 TEST(ScenarioDocuments, NewFormsSavedAtOnceGiveTheFilesOfTheFormat) {
   struct Case {
     int item;
@@ -64,7 +76,7 @@ TEST(ScenarioDocuments, NewFormsSavedAtOnceGiveTheFilesOfTheFormat) {
     const std::string bytes = ReadFile(s.dir.Path() + "/" + c.file);
     EXPECT_EQ(bytes.size(), c.size);
     EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), c.first_record);
-    EXPECT_FALSE(std::filesystem::exists(s.dir.Path() + "/" + c.file + ".TMP"));
+    EXPECT_EQ(LeftBeside(s.dir.Path(), c.file), std::vector<std::string>{});
   }
 }
 
@@ -233,13 +245,20 @@ TEST(ScenarioDocuments, ADogNameThatIsNoPlainFileNameStaysInTheDirectory) {
 TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   Session s;
   s.dir.Write("REX.HEA", "\"REX\"\r\n\"OLD\"\r\n");
-  // Where the temporary file would go there is a directory: the save cannot even start.
-  std::filesystem::create_directory(s.dir.Path() + "/REX.HEA.TMP");
+  // No file may grow past 16 bytes: the new file cannot be written (the old one is smaller).
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{16, limit.rlim_max};
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   s.Run(Join({Open(3, "rex"), {"type:NEW", "F1"}}));
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal);
   const std::string line = "REX.HEA was not saved, the old file is kept (access denied)";
   EXPECT_EQ(s.Text(24, 4, static_cast<int>(line.size()) + 1), line + " ");
   EXPECT_EQ(s.Attr(24, 4), 0x9F);
   EXPECT_EQ(ReadFile(s.dir.Path() + "/REX.HEA"), "\"REX\"\r\n\"OLD\"\r\n");
+  EXPECT_EQ(LeftBeside(s.dir.Path(), "REX.HEA"), std::vector<std::string>{});
   // A symlink in place of the document file is neither followed nor replaced.
   Session t;
   t.dir.Write("target", "outside");
@@ -249,7 +268,7 @@ TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   EXPECT_EQ(t.Text(24, 4, 16), "REX.BIR was not ");
   EXPECT_EQ(ReadFile(t.dir.Path() + "/target"), "outside");
   EXPECT_TRUE(std::filesystem::is_symlink(t.dir.Path() + "/REX.BIR"));
-  EXPECT_FALSE(std::filesystem::exists(t.dir.Path() + "/REX.BIR.TMP"));
+  EXPECT_EQ(LeftBeside(t.dir.Path(), "REX.BIR"), std::vector<std::string>{});
 }
 
 TEST(ScenarioDocuments, LeavingAChangedFormAsksWhetherToSaveIt) {
