@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -38,8 +39,8 @@ extern "C" const char* __lsan_default_options() {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: veldo [--profile N] [--mouse | --no-mouse] [--printer FILE|none] [--help]\n"
-    "             [--version]\n"
+    "usage: veldo [--profile N] [--mouse | --no-mouse] [--printer FILE|none]\n"
+    "             [--printouts DIR] [--help] [--version]\n"
     "       veldo --setup [--profile N]\n"
     "VELDO works in the current directory when it holds a SETUP.DAT, else in its own directory\n"
     "($VELDO_HOME, else $XDG_DATA_HOME/veldo, else ~/.local/share/veldo), made ready from the\n"
@@ -54,15 +55,18 @@ constexpr const char* kHelp =
     "profile, e.g.\n"
     "  0,\"C:\",0\n"
     "Printing a form (F2): the printout goes to the default printer with lp when one is set\n"
-    "up, and always also to a new PDF in the working directory named after the document\n"
-    "(REX-HEA.pdf, then REX-HEA-2.pdf, ...), on A4 or Letter paper as the locale has it.\n"
+    "up, and always also to a new PDF named after the document (REX-HEA.pdf, then\n"
+    "REX-HEA-2.pdf, ...), on A4 or Letter paper as the locale has it, in the folder VELDO of\n"
+    "the documents folder (XDG_DOCUMENTS_DIR, else ~/Documents), else the working directory.\n"
     "  --printer FILE   append the printer's raw bytes to FILE instead (e.g. /dev/usb/lp0)\n"
-    "  --printer none   print nothing\n";
+    "  --printer none   print nothing\n"
+    "  --printouts DIR  make the PDFs in DIR\n";
 
 struct Options {
   bool setup = false;
   std::optional<int> profile;
   veldo::host::PrintRoute printer;
+  std::string printouts;  // empty: the documents folder
   std::optional<bool> mouse;  // unset: each host's default
 };
 
@@ -102,6 +106,15 @@ Options ParseOptions(int argc, char** argv) {
         std::exit(2);
       }
       options.printer = veldo::host::RouteFromArgument(argv[++i]);
+    } else if (arg == "--printouts") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::cerr << "veldo: --printouts needs a directory\n" << kHelp;
+        std::exit(2);
+      }
+      // Taken from where the person typed it, before the program enters its own directory.
+      std::error_code ec;
+      const std::filesystem::path dir = std::filesystem::absolute(argv[++i], ec);
+      options.printouts = ec ? argv[i] : dir.lexically_normal().string();
     } else {
       std::cerr << "veldo: unknown option " << arg << "\n" << kHelp;
       std::exit(2);
@@ -189,7 +202,7 @@ int main(int argc, char** argv) {
   app::SetupRecord setup = *read;
   if (options.profile) setup.display_profile = *options.profile;
   host::PrintSpooler printer(
-      host::SettingsFromEnvironment(options.printer, host::PdfFromModule()));
+      host::SettingsFromEnvironment(options.printer, host::PdfFromModule(), options.printouts));
   if (setup.display_profile > 0) {
     return app::RunInWindow(disk, printer, setup, options.mouse.value_or(true));
   }

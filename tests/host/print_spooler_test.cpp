@@ -218,9 +218,16 @@ std::vector<std::string> TextOf(const std::vector<PrintedLine>& lines) {
   return text;
 }
 
+// The line a printout gets as the form's footer row shows it: its first 75 characters.
+std::string Footer(std::string line) {
+  if (line.size() > 75) line.resize(75);
+  return line;
+}
+
 SpoolerSettings Settings(const ScratchDir& dir, std::string program_path = "") {
   SpoolerSettings settings;
   settings.directory = dir.Path();
+  settings.home = dir.Path();  // the PDFs' paths in the lines are then "~/NAME.pdf"
   settings.program_path = std::move(program_path);
   settings.pdf = WritePrintoutPdf;
   return settings;
@@ -358,7 +365,10 @@ TEST(PrintoutPdf, FileNamesStayInTheDirectoryAndNeverReplaceAnEarlierPrintout) {
       {"../../x/y.BIR", "--_--_x_y-BIR"},
       {"\x8e"
        "DI.HEA",
-       "_DI-HEA"},
+       "\xc3\x84"
+       "DI-HEA"},
+      {"MR_M\x81LLE.GRD", "MR_M\xc3\xbcLLE-GRD"},
+      {".\xb3\xdb\x01.HEA", "-___-HEA"},
       {"", "printout"},
   };
   for (const auto& [job, stem] : stems) EXPECT_EQ(PrintoutFileStem(job), stem) << job;
@@ -372,8 +382,8 @@ TEST(PrintoutPdf, FileNamesStayInTheDirectoryAndNeverReplaceAnEarlierPrintout) {
     SendAll(spooler, "\x1bG\r* REX *\n\r\x1bH\r");
     messages.push_back(spooler.EndJob("REX.HEA"));
   }
-  EXPECT_EQ(messages[0], "The printout is in REX-HEA-2.pdf: no printer (lp not found)");
-  EXPECT_EQ(messages[1], "The printout is in REX-HEA-4.pdf: no printer (lp not found)");
+  EXPECT_EQ(messages[0], "The printout is in ~/REX-HEA-2.pdf: no printer (lp not found)");
+  EXPECT_EQ(messages[1], "The printout is in ~/REX-HEA-4.pdf: no printer (lp not found)");
   EXPECT_EQ(ReadFile(dir.Path() + "/REX-HEA.pdf"), "an earlier printout");
   EXPECT_EQ(ReadFile(dir.Path() + "/REX-HEA-3.pdf"), "another one");
   EXPECT_EQ(ReadFile(dir.Path() + "/REX-HEA-4.pdf").substr(0, 5), "%PDF-");
@@ -381,7 +391,7 @@ TEST(PrintoutPdf, FileNamesStayInTheDirectoryAndNeverReplaceAnEarlierPrintout) {
   // A name that would climb out of the directory makes a file inside it.
   SendAll(spooler, "x");
   EXPECT_EQ(spooler.EndJob("../ESCAPE.HEA"),
-            "The printout is in --_ESCAPE-HEA.pdf: no printer (lp not found)");
+            "The printout is in ~/--_ESCAPE-HEA.pdf: no printer (lp not found)");
   EXPECT_TRUE(fs::exists(dir.Path() + "/--_ESCAPE-HEA.pdf"));
 }
 
@@ -397,7 +407,7 @@ TEST(PrintSpooler, WithoutLpOnThePathOrADefaultPrinterTheLineSaysWhereThePrintou
     PrintSpooler spooler(Settings(dir, path));
     SendAll(spooler, HealthRecordLike());
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
-              "The printout is in REX-HEA.pdf: no printer (lp not found)");
+              "The printout is in ~/REX-HEA.pdf: no printer (lp not found)");
     EXPECT_FALSE(spooler.Busy());
   }
   {
@@ -409,17 +419,17 @@ TEST(PrintSpooler, WithoutLpOnThePathOrADefaultPrinterTheLineSaysWhereThePrintou
     WaitUntilIdle(spooler);
     SendAll(spooler, "REX\n\r");
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
-              "The printout is in REX-HEA-2.pdf: no default printer is set up");
+              "The printout is in ~/REX-HEA-2.pdf: no default printer is set up");
   }
   {
     // Nowhere to write the PDF either: the line says that nothing was printed.
     SpoolerSettings settings = Settings(dir);
-    settings.directory = dir.Path() + "/missing";
+    settings.directory = dir.Path() + "/missing/deeper";
     PrintSpooler spooler(settings);
     SendAll(spooler, "REX\n\r");
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
-              "Not printed: no printer (lp not found), and cannot open the directory " +
-                  settings.directory + " (No such file or directory)");
+              "Not printed: no printer (lp not found), and cannot make the folder "
+              "~/missing/deeper (No such file or directory)");
   }
   {
     // A disk that fills up while the PDF is written: the part written is removed again.
@@ -459,7 +469,7 @@ TEST(PrintSpooler, HandsLpATextJobWithoutWaitingAndTellsOfItsFailureAtTheNextPri
 
   const std::string form = HealthRecordLike();
   SendAll(spooler, form);
-  EXPECT_EQ(spooler.EndJob("REX.HEA"), "");
+  EXPECT_EQ(spooler.EndJob("REX.HEA"), "Sent to the printer; the PDF is in ~/REX-HEA.pdf");
   WaitUntilIdle(spooler);
   const std::vector<PrintedLine> lines = ReadPrintout(AsBytes(form));
   EXPECT_EQ(ReadFile(dir.Path() + "/job0.text"), PrintoutAsText(lines));
@@ -469,13 +479,14 @@ TEST(PrintSpooler, HandsLpATextJobWithoutWaitingAndTellsOfItsFailureAtTheNextPri
   EXPECT_TRUE(fs::exists(dir.Path() + "/REX-HEA.pdf"));
 
   SendAll(spooler, "\x1bG\r* GUARDIAN DATA *\n\r\x1bH\r");
-  EXPECT_EQ(spooler.EndJob("REX.GRD"), "");
+  EXPECT_EQ(spooler.EndJob("REX.GRD"), "Sent to the printer; the PDF is in ~/REX-GRD.pdf");
   WaitUntilIdle(spooler);
   EXPECT_EQ(ReadFile(dir.Path() + "/job1.args"),
             "-t\nREX.GRD\n-o\ndocument-format=text/plain\n-o\nlpi=6\n-o\ncpi=10\n");
   SendAll(spooler, "x");
   EXPECT_EQ(spooler.EndJob("REX.BIR"),
-            "REX.GRD is in REX-GRD.pdf: the printer refused it (The printer is out of paper.)");
+            Footer("REX.GRD is in ~/REX-GRD.pdf: the printer refused it (The printer is out of "
+                   "paper.)"));
 }
 
 TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
@@ -502,7 +513,8 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     {
       FileSizeLimit full(before.size() + form.size() / 2);
       EXPECT_EQ(spooler.EndJob("REX.HEA"),
-                "The printout is in REX-HEA.pdf: cannot write to " + file + " (File too large)");
+                Footer("The printout is in ~/REX-HEA.pdf: cannot write to ~/printer.out (File too "
+                       "large)"));
     }
     EXPECT_EQ(ReadFile(file), before);
   }
@@ -512,16 +524,17 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     settings.route = RouteFromArgument(dir.Path() + "/usb/lp0");
     PrintSpooler spooler(settings);
     SendAll(spooler, "REX\n\r");
-    EXPECT_EQ(spooler.EndJob("REX.HEA"), "The printout is in REX-HEA-2.pdf: cannot write to " +
-                                             dir.Path() + "/usb/lp0 (No such file or directory)");
+    EXPECT_EQ(spooler.EndJob("REX.HEA"),
+              Footer("The printout is in ~/REX-HEA-2.pdf: cannot write to ~/usb/lp0 (No such file "
+                     "or directory)"));
     EXPECT_TRUE(fs::exists(dir.Path() + "/REX-HEA-2.pdf"));
 
     settings.route = RouteFromArgument("/dev/veldo-test-no-such-printer");
     PrintSpooler device(settings);
     SendAll(device, "REX\n\r");
     EXPECT_EQ(device.EndJob("REX.HEA"),
-              "The printout is in REX-HEA-3.pdf: cannot write to /dev/veldo-test-no-such-printer "
-              "(No such file or directory)");
+              Footer("The printout is in ~/REX-HEA-3.pdf: cannot write to "
+                     "/dev/veldo-test-no-such-printer (No such file or directory)"));
     EXPECT_FALSE(fs::exists("/dev/veldo-test-no-such-printer"));
   }
   if (fs::exists("/dev/full")) {
@@ -534,9 +547,8 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     WaitUntilIdle(spooler);
     SendAll(spooler, "REX\n\r");
     const std::string line = spooler.EndJob("REX.HEA");
-    EXPECT_EQ(line,
-              "REX.HEA is in REX-HEA-4.pdf: writing to /dev/full failed (write error: No space "
-              "left on device)");
+    EXPECT_EQ(line, Footer("REX.HEA is in ~/REX-HEA-4.pdf: writing to /dev/full failed (write "
+                           "error: No space left on device)"));
   }
 }
 
@@ -647,10 +659,9 @@ TEST(PrintSpooler, PutsTheFormAsOneTextJobInTheQueueOfTheDefaultPrinter) {
 
   ScratchDir dir;
   PrintSpooler spooler(Settings(dir, std::getenv("PATH")));
-  WaitUntilIdle(spooler);  // the check for a default printer
   const std::string form = HealthRecordLike();
   SendAll(spooler, form);
-  EXPECT_EQ(spooler.EndJob("REX.HEA"), "");
+  EXPECT_EQ(spooler.EndJob("REX.HEA"), "Sent to the printer; the PDF is in ~/REX-HEA.pdf");
   WaitUntilIdle(spooler);
   EXPECT_TRUE(fs::exists(dir.Path() + "/REX-HEA.pdf"));
 
