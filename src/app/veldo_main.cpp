@@ -66,7 +66,7 @@ struct Options {
   bool setup = false;
   std::optional<int> profile;
   veldo::host::PrintRoute printer;
-  std::string printouts;  // empty: the documents folder
+  std::string printouts;      // empty: the documents folder
   std::optional<bool> mouse;  // unset: each host's default
 };
 

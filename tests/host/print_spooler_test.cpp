@@ -416,7 +416,7 @@ TEST(PrintSpooler, WithoutLpOnThePathOrADefaultPrinterTheLineSaysWhereThePrintou
     WriteScript(bin + "/lpstat", "echo 'no system default destination'\n");
     WriteScript(bin + "/lp", "exit 0\n");
     PrintSpooler spooler(Settings(dir, bin));
-    WaitUntilIdle(spooler);
+    EXPECT_FALSE(spooler.Busy()) << "the print system is asked nothing before the first printout";
     SendAll(spooler, "REX\n\r");
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
               "The printout is in ~/REX-HEA-2.pdf: no default printer is set up");
@@ -465,7 +465,6 @@ TEST(PrintSpooler, HandsLpATextJobWithoutWaitingAndTellsOfItsFailureAtTheNextPri
           "/job$n.text\n"
           "[ $n -eq 0 ] || { echo 'lp: Error - The printer is out of paper.' >&2; exit 1; }\n");
   PrintSpooler spooler(Settings(dir, bin));
-  WaitUntilIdle(spooler);
 
   const std::string form = HealthRecordLike();
   SendAll(spooler, form);
@@ -550,6 +549,146 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     EXPECT_EQ(line, Footer("REX.HEA is in ~/REX-HEA-4.pdf: writing to /dev/full failed (write "
                            "error: No space left on device)"));
   }
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Whether a child of this process has ended without being collected (it is collected here).
+bool ZombieChild() {
+  int status = 0;
+  return ::waitpid(-1, &status, WNOHANG) > 0;
+}
+
+TEST(PrintSpooler, ALpThatHangsIsEndedAfterTheTimeLimitAndLeftToItselfAtQuit) {
+  ScratchDir dir;
+  const std::string bin = dir.Path() + "/bin";
+  fs::create_directory(bin);
+  // An lp that never ends on its own (within the test), and tells where it is.
+  WriteScript(bin + "/lp", "echo $$ >> " + dir.Path() + "/lp.pids\nexec sleep 30\n");
+  const int before = OpenDescriptors();
+  {
+    PrintSpooler spooler(Settings(dir, bin), std::chrono::milliseconds(20));
+    SendAll(spooler, "REX\n\r");
+    EXPECT_EQ(spooler.EndJob("REX.HEA"), "Sent to the printer; the PDF is in ~/REX-HEA.pdf");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SendAll(spooler, "REX\n\r");
+    EXPECT_EQ(spooler.EndJob("REX.HEA"), "REX.HEA is in ~/REX-HEA.pdf: lp was stopped after 20 ms");
+  }
+  {
+    // Every earlier job is over its limit at the next printout: however many there are, one
+    // is left running, nothing is left uncollected and no descriptor stays open.
+    SpoolerSettings settings = Settings(dir, bin);
+    settings.pdf = [](const std::string&, std::string_view, const std::vector<PrintedLine>&, Paper,
+                      std::string_view) -> pc::Result<PdfFile> { return PdfFile{"REX-HEA.pdf"}; };
+    PrintSpooler spooler(settings, std::chrono::milliseconds(0));
+    SendAll(spooler, "REX\n\r");
+    spooler.EndJob("REX.HEA");
+    const int running = OpenDescriptors();
+    for (int i = 0; i < 1000; ++i) {
+      SendAll(spooler, "REX\n\r");
+      EXPECT_EQ(spooler.EndJob("REX.HEA"),
+                "REX.HEA is in ~/REX-HEA.pdf: lp was stopped after 0 ms");
+    }
+    EXPECT_EQ(OpenDescriptors(), running);
+    EXPECT_FALSE(ZombieChild());
+    EXPECT_TRUE(spooler.Busy());
+  }
+  // At quit the job still running is left to run: it keeps none of the spooler's descriptors.
+  EXPECT_EQ(OpenDescriptors(), before);
+  int left = 0;
+  int status = 0;
+  std::istringstream pids(ReadFile(dir.Path() + "/lp.pids"));
+  for (pid_t pid = 0; pids >> pid;) {
+    if (::waitpid(pid, &status, WNOHANG) != 0) continue;  // ended and collected
+    ++left;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_EQ(left, 2) << "the last job of each spooler was left running";
+
+  // A job that ends within the moment it is given at quit is collected.
+  WriteScript(bin + "/lp", "sleep 0.2\n");
+  {
+    PrintSpooler spooler(Settings(dir, bin));
+    SendAll(spooler, "REX\n\r");
+    spooler.EndJob("REX.HEA");
+    EXPECT_TRUE(spooler.Busy());
+  }
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "no child is left";
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(PrintSpooler, APdfWithoutAMonospacedFontSaysItsColumnsMayNotLineUp) {
+  ScratchDir dir;
+  // The drawing itself, in a process whose font library finds only a proportional font.
+  const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (fs::exists(sans)) {
+    fs::create_directory(dir.Path() + "/fonts");
+    fs::copy_file(sans, dir.Path() + "/fonts/DejaVuSans.ttf");
+    dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.Path() +
+                                "/fonts</dir><cachedir>" + dir.Path() +
+                                "/cache</cachedir></fontconfig>\n");
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+          ::setenv("FONTCONFIG_FILE", (dir.Path() + "/fonts.conf").c_str(), 1);
+          const auto pdf = WritePrintoutPdf(dir.Path(), "REX.HEA", {}, Paper::kA4, "REX.HEA");
+          std::exit(pdf && !pdf->monospaced ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto pdf = WritePrintoutPdf(dir.Path(), "REX.HEA", {}, Paper::kA4, "REX.HEA");
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->monospaced) << "with the system's fonts";
+  }
+
+  // The lines of the spooler with such a PDF.
+  SpoolerSettings settings = Settings(dir);
+  settings.pdf = [](const std::string&, std::string_view, const std::vector<PrintedLine>&, Paper,
+                    std::string_view) -> pc::Result<PdfFile> {
+    return PdfFile{"REX-HEA.pdf", false};
+  };
+  PrintSpooler without_lp(settings);
+  SendAll(without_lp, "REX\n\r");
+  EXPECT_EQ(without_lp.EndJob("REX.HEA"),
+            "The printout is in ~/REX-HEA.pdf: no monospace font, columns may not align");
+  const std::string bin = dir.Path() + "/bin";
+  fs::create_directory(bin);
+  WriteScript(bin + "/lp", "exit 0\n");
+  settings.program_path = bin;
+  PrintSpooler with_lp(settings);
+  SendAll(with_lp, "REX\n\r");
+  EXPECT_EQ(with_lp.EndJob("REX.HEA"),
+            "PDF ~/REX-HEA.pdf: no monospace font, columns may not align");
+  WaitUntilIdle(with_lp);
+}
+
+TEST(PrintSpooler, ThePdfsGoToTheFolderVeldoOfTheDocumentsFolderMadeAtTheFirstPrintout) {
+  ScratchDir dir;
+  fs::create_directories(dir.Path() + "/Documents");
+  EnvironmentVariable home("HOME", dir.Path().c_str());
+  EnvironmentVariable config("XDG_CONFIG_HOME", nullptr);
+  EnvironmentVariable documents("XDG_DOCUMENTS_DIR", nullptr);
+  EnvironmentVariable path("PATH", "");
+  SpoolerSettings settings = SettingsFromEnvironment({}, WritePrintoutPdf);
+  EXPECT_EQ(settings.directory, dir.Path() + "/Documents/VELDO");
+  EXPECT_EQ(settings.home, dir.Path());
+  PrintSpooler spooler(settings);
+  SendAll(spooler, "REX\n\r");
+  EXPECT_EQ(spooler.EndJob("MR_M\x81LLE.GRD"),
+            "The printout is in ...nts/VELDO/MR_M\x81LLE-GRD.pdf: no printer (lp not found)");
+  EXPECT_TRUE(fs::exists(dir.Path() + "/Documents/VELDO/MR_M\xc3\xbcLLE-GRD.pdf"));
+
+  // A folder of one's own choosing, made when missing.
+  PrintSpooler chosen(SettingsFromEnvironment({}, WritePrintoutPdf, dir.Path() + "/out"));
+  SendAll(chosen, "REX\n\r");
+  EXPECT_EQ(chosen.EndJob("REX.HEA"),
+            "The printout is in ~/out/REX-HEA.pdf: no printer (lp not "
+            "found)");
 }
 
 TEST(PrintSpooler, NoneTurnsPrintingOff) {

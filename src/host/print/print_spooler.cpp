@@ -31,7 +31,7 @@ constexpr std::size_t kMaxSaid = 4096;
 constexpr std::size_t kMaxQuoted = 48;
 // The characters of the one line EndJob gives: the footer row of a form, columns 4 to 78.
 constexpr std::size_t kLineColumns = 75;
-constexpr std::string_view kNotMonospaced = ": no monospaced font, columns may not line up";
+constexpr std::string_view kNotMonospaced = ": no monospace font, columns may not align";
 
 std::string ErrorText(int error) {
   return std::strerror(error);
@@ -59,7 +59,7 @@ std::string FirstLine(std::string_view said) {
 
 std::string Seconds(std::chrono::milliseconds time) {
   const auto ms = time.count();
-  if (ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  if (ms > 0 && ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
   return std::to_string(ms) + " ms";
 }
 
@@ -346,7 +346,7 @@ void PrintSpooler::Ended(const Child& child) {
       default_printer_ = DefaultPrinter::kUnknown;
       return;
     case Role::kPrintJob: {
-      const std::string ended = ": lp had not finished after " + limit + " and was stopped";
+      const std::string ended = ": lp was stopped after " + limit;
       late_news_ = child.went_to.empty()
                        ? FitLine(child.job_name + " was not printed", "", ended, kLineColumns)
                        : FitLine(child.job_name + " is in ", child.went_to, ended, kLineColumns);
@@ -355,8 +355,7 @@ void PrintSpooler::Ended(const Child& child) {
     case Role::kDeviceWriter: {
       const pc::Result<PdfFile> pdf = Pdf(child.job_name, child.printout);
       const std::string ended = ": writing to " + ShownPath(settings_.route.file, settings_.home) +
-                                " had not finished after " +
-                                limit + " and was stopped";
+                                " was stopped after " + limit;
       late_news_ = pdf ? NamingPdf(child.job_name + " is in ", *pdf, ended)
                        : child.job_name + " was not printed (" + pdf.Error() + ")" + ended;
       return;
@@ -391,7 +390,9 @@ void PrintSpooler::Finish(Child& child, int status, bool exited) {
         std::string why = FirstLine(child.said);
         if (why.empty()) why = "the device stopped";
         const pc::Result<PdfFile> pdf = Pdf(child.job_name, child.printout);
-        const std::string failed = ": writing to " + ShownPath(settings_.route.file, settings_.home) + " failed (" + why + ")";
+        const std::string failed = ": writing to " +
+                                   ShownPath(settings_.route.file, settings_.home) + " failed (" +
+                                   why + ")";
         late_news_ = pdf ? NamingPdf(child.job_name + " is in ", *pdf, failed)
                          : child.job_name + " was not printed (" + pdf.Error() + ")" + failed;
       }
@@ -434,6 +435,7 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
   AwaitDefaultCheck();
 
   std::string problem;
+  bool standing = true;  // a problem that every printout on this computer meets
   const std::string lp = Program("lp");
   if (lp.empty()) {
     problem = "no printer (lp not found)";
@@ -441,6 +443,7 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
     problem = "no default printer is set up";
     StartDefaultCheck();  // one may be set up before the next printout
   } else {
+    standing = false;
     int error = 0;
     int read_end = -1;
     int write_end = -1;
@@ -477,12 +480,14 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
 
   if (problem.empty()) {
     if (!pdf) return "Sent to the printer, but no PDF copy: " + pdf.Error();
-    success_ = pdf->monospaced ? FitLine("Sent to the printer; the PDF is in ", Shown(*pdf), "",
-                                         kLineColumns)
-                               : FitLine("PDF ", Shown(*pdf), kNotMonospaced, kLineColumns);
+    success_ = pdf->monospaced
+                   ? FitLine("Sent to the printer; the PDF is in ", Shown(*pdf), "", kLineColumns)
+                   : FitLine("PDF ", Shown(*pdf), kNotMonospaced, kLineColumns);
     return success_;
   }
-  return Elsewhere(pdf, problem);
+  // Without a printer, or without a default one, every printout would say the same; then a font
+  // that cannot keep the columns is the news.
+  return Elsewhere(pdf, problem, standing);
 }
 
 std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<std::uint8_t>& bytes,
@@ -502,7 +507,8 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
     if (const int error = WriteAll(fd, raw); error != 0) {
       // A half printout is taken back, so that the file holds whole printouts only.
       [[maybe_unused]] const int taken_back = ::ftruncate(fd, st.st_size);
-      problem = "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
+      problem =
+          "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
     }
   } else {
     // A device or a pipe takes the bytes at its own pace: a child process writes them.
@@ -522,7 +528,8 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
     if (in >= 0) ::close(in);
     if (pid < 0) {
       CloseIfOpen(read_end);
-      problem = "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
+      problem =
+          "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
     } else {
       Child child;
       child.pid = pid;
@@ -558,25 +565,27 @@ std::string PrintSpooler::Shown(const PdfFile& pdf) const {
 }
 
 std::string PrintSpooler::NamingPdf(std::string_view prefix, const PdfFile& pdf,
-                                    std::string_view suffix) const {
+                                    std::string_view suffix, bool note_first) const {
   const std::string path = Shown(pdf);
   if (!pdf.monospaced) {
-    // The note goes after the rest when the line still holds the PDF's own name with it.
+    // The note goes after the rest when the line still holds the PDF's own name with it, else
+    // in place of the rest when that is only a standing condition of this computer.
     const std::string noted = std::string(suffix) + ";" + std::string(kNotMonospaced.substr(1));
     const std::size_t slash = path.rfind('/');
     const std::size_t least = slash == std::string::npos ? path.size() : path.size() - slash + 3;
     if (prefix.size() + least + noted.size() <= kLineColumns) {
       return FitLine(prefix, path, noted, kLineColumns);
     }
+    if (note_first) return FitLine(prefix, path, kNotMonospaced, kLineColumns);
   }
   return FitLine(prefix, path, suffix, kLineColumns);
 }
 
 // The line for a printout that could not go where it should: where it went instead, by its
 // whole path (cut from the left when it is long), then why.
-std::string PrintSpooler::Elsewhere(const pc::Result<PdfFile>& pdf,
-                                    const std::string& problem) const {
-  if (pdf) return NamingPdf("The printout is in ", *pdf, ": " + problem);
+std::string PrintSpooler::Elsewhere(const pc::Result<PdfFile>& pdf, const std::string& problem,
+                                    bool note_first) const {
+  if (pdf) return NamingPdf("The printout is in ", *pdf, ": " + problem, note_first);
   return "Not printed: " + problem + ", and " + pdf.Error();
 }
 

@@ -111,10 +111,13 @@ class PrintSpooler final : public pc::PrinterPort {
   pc::Result<PdfFile> Pdf(std::string_view job_name, const std::vector<PrintedLine>& lines) const;
   // The PDF by its whole path as the footer shows it.
   std::string Shown(const PdfFile& pdf) const;
-  // A line naming the PDF: prefix, the PDF's path, then suffix, within a footer's width.
-  std::string NamingPdf(std::string_view prefix, const PdfFile& pdf,
-                        std::string_view suffix) const;
-  std::string Elsewhere(const pc::Result<PdfFile>& pdf, const std::string& problem) const;
+  // A line naming the PDF: prefix, the PDF's path, then suffix, within a footer's width, and
+  // the note that the columns may not line up when the PDF's font is not monospaced (in place of
+  // suffix when both do not fit and note_first).
+  std::string NamingPdf(std::string_view prefix, const PdfFile& pdf, std::string_view suffix,
+                        bool note_first = false) const;
+  std::string Elsewhere(const pc::Result<PdfFile>& pdf, const std::string& problem,
+                        bool note_first = false) const;
 
   SpoolerSettings settings_;
   std::chrono::milliseconds time_limit_;

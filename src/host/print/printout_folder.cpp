@@ -102,8 +102,8 @@ std::string ShownPath(std::string_view path, std::string_view home) {
   while (!path.empty()) {
     const pc::Utf8Char c = pc::DecodeUtf8(path);
     const std::size_t length = c.length > 0 ? c.length : path.size();
-    const int code = c.kind == pc::Utf8Char::Kind::kCodePoint ? pc::UnicodeToCp437(c.code_point)
-                                                              : -1;
+    const int code =
+        c.kind == pc::Utf8Char::Kind::kCodePoint ? pc::UnicodeToCp437(c.code_point) : -1;
     shown += code > 0 ? static_cast<char>(code) : '?';
     path.remove_prefix(length);
   }
