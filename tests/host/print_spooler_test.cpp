@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "documents/forms.h"
+#include "documents/print_form.h"
 #include "host/print/pdf_printout.h"
 #include "host/print/printout.h"
 #include "support/harness.h"
@@ -323,6 +325,41 @@ TEST(PrintoutPdf, IsOnePageWhosePrintedTextComesBackWithBoldTitleOnThePaperOfThe
     EXPECT_EQ(NonEmptyFromLeftmost(exact), NonEmptyFromLeftmost(TextOf(lines)));
     const std::vector<std::string> guessed = Lines(Output("pdftotext -layout " + path + " -"));
     EXPECT_EQ(Words(NonEmptyFromLeftmost(guessed)), Words(NonEmptyFromLeftmost(TextOf(lines))));
+  }
+}
+
+TEST(PrintoutPdf, EveryCharacterOfEveryFullFieldOfTheThreeFormsIsOnThePage) {
+  if (!Installed({"pdftotext"})) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  using documents::FormKind;
+  for (const FormKind kind :
+       {FormKind::kGuardianData, FormKind::kBirthCertificate, FormKind::kHealthRecord}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    // Every cell of every field holds a letter, in a run no other field has.
+    const auto form = documents::FormLines(kind, "REX");
+    std::vector<std::string> text(form.size());
+    for (std::size_t n = 1; n < form.size(); ++n) {
+      for (int i = 0; i < form[n].width; ++i) text[n] += static_cast<char>('A' + (n + i) % 26);
+    }
+    const std::vector<PrintedLine> lines =
+        ReadPrintout(AsBytes(documents::PrintForm(kind, "REX", form, text)));
+    ScratchDir dir;
+    const pc::Result<PdfFile> pdf = WritePrintoutPdf(dir.Path(), "REX", lines, Paper::kA4, "REX");
+    ASSERT_TRUE(pdf) << pdf.Error();
+    const std::string path = dir.Path() + "/" + pdf->name;
+
+    // Each printed row is one line of the page, and every field's text stands whole on one.
+    const std::vector<std::string> page =
+        NonEmptyFromLeftmost(Lines(Output("pdftotext -layout " + path + " -")));
+    EXPECT_EQ(page.size(), NonEmptyFromLeftmost(TextOf(lines)).size());
+    for (std::size_t n = 1; n < form.size(); ++n) {
+      if (!form[n].Editable()) continue;
+      EXPECT_TRUE(std::any_of(page.begin(), page.end(),
+                              [&](const std::string& l) { return l.find(text[n]) != l.npos; }))
+          << "line " << n << ": " << text[n];
+    }
+    // Read at the page's pitch, nothing past any column is cut off the page.
+    EXPECT_EQ(NonEmptyFromLeftmost(Lines(Output("pdftotext -layout -fixed 7.2 " + path + " -"))),
+              NonEmptyFromLeftmost(TextOf(lines)));
   }
 }
 
