@@ -675,7 +675,10 @@ TEST(PrintSpooler, APdfWithoutAMonospacedFontSaysItsColumnsMayNotLineUp) {
         {
           ::setenv("FONTCONFIG_FILE", (dir.Path() + "/fonts.conf").c_str(), 1);
           const auto pdf = WritePrintoutPdf(dir.Path(), "REX.HEA", {}, Paper::kA4, "REX.HEA");
-          std::exit(pdf && !pdf->monospaced ? 0 : 1);
+          const bool noted = pdf && !pdf->monospaced;
+          cairo_debug_reset_static_data();
+          FcFini();
+          std::exit(noted ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     const auto pdf = WritePrintoutPdf(dir.Path(), "REX.HEA", {}, Paper::kA4, "REX.HEA");
