@@ -145,16 +145,17 @@ TEST(RealTerminal, APrintoutsPdfIsInTheDocumentsFolderAndTheFooterSaysWhere) {
   // No printer: the print system, where there is one, is looked for where there is none.
   Tmux tmux(dir, {"", "HOME='" + dir.Path() + "/home' XDG_CONFIG_HOME= CUPS_SERVER='" + dir.Path() +
                           "/no-cups.sock'"});
-  ASSERT_TRUE(tmux.Shows("Press Any Key or CLICK")) << tmux.Screen();
-  tmux.Keys("Space");
-  ASSERT_TRUE(tmux.Shows("ENTER -> Select")) << tmux.Screen();
-  tmux.Keys("Down Down Down Down Down Enter");
-  ASSERT_TRUE(tmux.Shows("HEALTH RECORD")) << tmux.Screen();
-  tmux.Keys("Down Down Enter");
-  tmux.Literal("rex");
-  tmux.Keys("Enter");
-  tmux.Literal("Y");
-  ASSERT_TRUE(tmux.Shows("F2 -> Print Form")) << tmux.Screen();
+  // To the health record of REX, made new: the keys of each step, then what the screen shows.
+  const std::pair<const char*, const char*> steps[] = {
+      {"", "Press Any Key or CLICK"},
+      {"Space", "ENTER -> Select"},
+      {"Down Down Down Down Down Enter", "HEALTH RECORD"},
+      {"Down Down Enter r e x Enter Y", "F2 -> Print Form"},
+  };
+  for (const auto& [keys, shown] : steps) {
+    if (*keys != '\0') tmux.Keys(keys);
+    ASSERT_TRUE(tmux.Shows(shown)) << keys << "\n" << tmux.Screen();
+  }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/home/Documents/VELDO"));
   tmux.Keys("F2");
   // "no printer (lp not found)" or "no default printer is set up", the path cut to fit.
