@@ -135,7 +135,11 @@ pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName&
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   if (auto saved = files.ReplaceFile(name.disk, TemporaryName(name), {data, bytes.size()});
       !saved) {
-    return Because(name.display + " was not saved, the old file is kept", saved.Error());
+    // The old file is named only when the disk still holds one.
+    const auto exists = files.Exists(name.disk);
+    const bool kept = exists && *exists;
+    return Because(name.display + " was not saved" + (kept ? ", the old file is kept" : ""),
+                   saved.Error());
   }
   return {};
 }

@@ -52,7 +52,8 @@ inline constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 
 // Saves the bytes under the name without ever destroying the previous file: they go to a
 // temporary file in the same directory, which is flushed to the disk and then renamed over the
-// old one. On failure the old file is as it was and the message says what went wrong.
+// old one. On failure the old file is as it was and the message says what went wrong, and that
+// the old file is kept when there is one.
 pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
                           std::string_view bytes);
 // The temporary file a save writes first.

@@ -12,6 +12,10 @@
 
 namespace veldo::services {
 
+// What a failed disk call was doing: a name that is not found while a file is being made or
+// renamed means that the folder meant to hold it is not there.
+enum class DiskTask { kFinding, kMaking };
+
 // Thin layer over the disk, the one way to it for SETUP.DAT, the loaders, the pictures and the
 // document files. Every call runs with the layer's own critical-error handler in place, so a drive error
 // comes back as a plain result code and never as a prompt: 0 success, otherwise the error code
@@ -69,7 +73,7 @@ class FileServices {
   // A name the disk is never asked about.
   int UnusableName();
   // The last call's failure in words.
-  pc::Failure LastFailure() const;
+  pc::Failure LastFailure(DiskTask task = DiskTask::kFinding) const;
 
   pc::Disk& disk_;
   bool guard_installed_ = false;
@@ -78,8 +82,9 @@ class FileServices {
 };
 
 // Why a disk call failed, in plain words for a message, from its DOS error code and the code
-// the critical-error handler recorded ("the disk is full", "access denied").
-std::string DiskFailureReason(int error, int critical);
+// the critical-error handler recorded ("the disk is full", "access denied", "the folder is
+// gone"); never a bare number.
+std::string DiskFailureReason(int error, int critical, DiskTask task = DiskTask::kFinding);
 
 // 1-based position of the first occurrence of pattern at or after start within the first
 // length bytes of buffer; 0 when none (or start 0, empty length or pattern, or too few bytes).

@@ -252,6 +252,111 @@ TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   EXPECT_FALSE(std::filesystem::exists(t.dir.Path() + "/REX.BIR.TMP"));
 }
 
+TEST(ScenarioDocuments, LeavingAChangedFormAsksWhetherToSaveIt) {
+  const std::string old = "\"REX\"\r\n\"Meat\"\r\n";
+  struct Case {
+    std::vector<std::string> keys;  // in the guardian data of REX, from its first line
+    int state;                      // where the session ends
+    bool asking;                    // the question is on the screen at the end
+    std::string food;               // the saved "Food?" line, empty: the old file is untouched
+  };
+  const std::string fish = "\"Fish" + std::string(24, ' ') + "\"";
+  const Case cases[] = {
+      {{"ESC"}, 22, false, ""},                      // nothing changed: out at once
+      {{"type:Fish", "F1", "ESC"}, 22, false, fish},  // saved: nothing to ask
+      {{"type:Fish", "ESC"}, 23, true, ""},
+      {{"type:Fish", "ESC", "type:Y"}, 22, false, fish},
+      {{"type:Fish", "ESC", "type:q", "type:y"}, 22, false, fish},  // other keys wait
+      {{"type:Fish", "ESC", "type:n"}, 22, false, ""},
+      {{"type:Fish", "ESC", "type:N"}, 22, false, ""},
+      // ESC goes back to editing, where the typing goes on and is still a change.
+      {{"type:Fish", "ESC", "ESC", "type:!"}, 23, false, ""},
+      {{"type:Fish", "ESC", "ESC", "type:!", "ESC", "type:Y"}, 22, false,
+       "\"Fish!" + std::string(23, ' ') + "\""},
+      // Ending the program with the form or the question open saves nothing.
+      {{"type:Fish", "DOWN", "type:Noon"}, 23, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    Session s;
+    s.dir.Write("REX.GRD", old);
+    s.Run(Join({Open(1, "rex"), c.keys}));
+    EXPECT_EQ(s.State(), c.state);
+    const std::string bytes = ReadFile(s.dir.Path() + "/REX.GRD");
+    if (c.food.empty()) {
+      EXPECT_EQ(bytes, old);
+    } else {
+      EXPECT_EQ(bytes.substr(7, c.food.size()), c.food);
+    }
+    if (c.state != 23) continue;
+    // In the place, colours and style of the delete prompt.
+    EXPECT_EQ(s.Text(3, 56, 21), c.asking ? " SAVE CHANGES (Y/N)? " : std::string(21, ' '));
+    if (c.asking) {
+      EXPECT_EQ(s.Attr(3, 56), 0xE4);
+    }
+  }
+}
+
+TEST(ScenarioDocuments, SavingSaysSoOnTheFooterUntilTheNextKey) {
+  for (int profile : {0, -1}) {
+    SCOPED_TRACE(profile);
+    Session s;
+    s.Run(Join({Open(3, "rex"), {"type:1/2/2024", "F1"}}), profile);
+    EXPECT_EQ(s.Text(24, 4, 16), "REX.HEA saved   ");
+    EXPECT_EQ(s.Attr(24, 4), profile == 0 ? 0x9F : 0x07);
+    EXPECT_NE(ReadFile(s.dir.Path() + "/REX.HEA").find("1/2/2024"), std::string::npos);
+    s.Run(Join({Open(3, "rex"), {"F1", "RIGHT"}}), profile);
+    EXPECT_EQ(s.Text(24, 4, 15), "F1 -> Save Data");
+  }
+  // The name is the file's own, as the screen shows it.
+  Session t;
+  t.Run(Join({Open(2, "con"), {"F1"}}));
+  EXPECT_EQ(t.Text(24, 4, 14), "CON_.BIR saved");
+  EXPECT_TRUE(std::filesystem::exists(t.dir.Path() + "/CON_.BIR"));
+}
+
+TEST(ScenarioDocuments, TabAndShiftTabWalkTheFieldsInReadingOrderAndWrap) {
+  struct Case {
+    int item;
+    FormKind kind;
+    std::string file;
+    std::vector<int> order;  // the lines row by row, left to right
+  };
+  std::vector<int> health;
+  for (int n = 1; n <= 72; ++n) health.push_back(n);
+  const Case cases[] = {
+      {1, FormKind::kGuardianData, "REX.GRD", {2, 6, 3, 7, 4, 9, 13, 10, 14, 11, 15, 16, 17, 18, 19, 20, 21}},
+      {2, FormKind::kBirthCertificate, "REX.BIR", {1, 7, 14, 2, 8, 15, 3, 9, 16, 4, 10, 17, 11, 5, 12, 18, 6, 13, 19}},
+      {3, FormKind::kHealthRecord, "REX.HEA", health},
+  };
+  for (const Case& c : cases) {
+    for (int profile : {0, 2}) {
+      SCOPED_TRACE(c.file + " profile " + std::to_string(profile));
+      // A mark typed into each field in turn, Tab after each: the last Tab wraps to the first
+      // field; then Shift+Tab wraps back to the last field and goes on to the one before.
+      std::vector<std::string> keys = Open(c.item, "rex");
+      std::vector<char> marks;
+      for (std::size_t i = 0; i < c.order.size(); ++i) {
+        marks.push_back(static_cast<char>('0' + i));
+        keys.insert(keys.end(), {"type:" + std::string(1, marks.back()), "TAB"});
+      }
+      marks.front() = '!';
+      marks.back() = '#';
+      marks[marks.size() - 2] = '$';
+      keys.insert(keys.end(), {"type:!", "SHIFT-TAB", "type:#", "SHIFT-TAB", "type:$", "F1"});
+      Session s;
+      s.Run(keys, profile);
+      const std::string bytes = ReadFile(s.dir.Path() + "/" + c.file);
+      const auto loaded = documents::ParseFormFile(
+          c.kind, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+      for (std::size_t i = 0; i < c.order.size(); ++i) {
+        const std::string& text = loaded.line_text[static_cast<std::size_t>(c.order[i])];
+        EXPECT_EQ(text.substr(0, 1), std::string(1, marks[i])) << "line " << c.order[i];
+      }
+    }
+  }
+}
+
 TEST(ScenarioDocuments, ShortAndStrangeFilesOpenWithoutHarm) {
   struct Case {
     std::string file, bytes;
