@@ -41,8 +41,34 @@ inline void DrawLogo(services::Graphics& graphics) {
 
 }  // namespace logo_icon_detail
 
-// The icon as size x size pixels, 0x00RRGGBB, row by row.
-inline std::vector<std::uint32_t> LogoIcon(int size) {
+// The logo drawn, and the square it is set in: the EGA screen is shown at 4:3, so its pixels
+// are 480/350 times as tall as they are wide; the area is stretched by that much upright and
+// set in a square of side `side` with a light cyan rim `inset` wide (the program's screen edge)
+// around a blue field.
+struct LogoDrawing {
+  static constexpr int kAreaWidth = logo_icon_detail::kAreaWidth;
+  static constexpr int kAreaHeight = logo_icon_detail::kAreaHeight;
+  static constexpr double kAspect = 480.0 / 350.0;
+  static constexpr double kAreaW = kAreaWidth, kAreaH = kAreaHeight * kAspect;
+  static constexpr double kSide = (kAreaW > kAreaH ? kAreaW : kAreaH) * 1.12;
+  static constexpr double kInset = kSide * 0.04;
+  host::Frame frame;  // the logo in the top left kAreaWidth x kAreaHeight pixels
+  std::uint32_t rim = host::PaletteRgb(pc::StandardColour(pc::colour::kLightCyan));
+  std::uint32_t blue = host::PaletteRgb(pc::StandardColour(pc::colour::kBlue));
+
+  std::uint32_t At(int x, int y) const {
+    return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+  }
+  // The colour at a point of the square, in its units.
+  std::uint32_t Source(double sx, double sy) const {
+    if (sx < kInset || sy < kInset || sx >= kSide - kInset || sy >= kSide - kInset) return rim;
+    const double ax = sx - (kSide - kAreaW) / 2, ay = (sy - (kSide - kAreaH) / 2) / kAspect;
+    if (ax < 0 || ay < 0 || ax >= kAreaWidth || ay >= kAreaHeight) return blue;
+    return At(static_cast<int>(ax), static_cast<int>(ay));
+  }
+};
+
+inline LogoDrawing DrawLogoDrawing() {
   using namespace logo_icon_detail;
   pc::IdleHost host;
   pc::EmptyDisk disk;
@@ -50,26 +76,16 @@ inline std::vector<std::uint32_t> LogoIcon(int size) {
   pc::Machine machine(host, disk, printer);
   services::Graphics graphics(machine);
   DrawLogo(graphics);
-  host::Frame frame;
-  host::RenderFrame(machine, frame, false);
+  LogoDrawing drawing;
+  host::RenderFrame(machine, drawing.frame, false);
+  return drawing;
+}
 
-  // The EGA screen is shown at 4:3, so its pixels are 480/350 times as tall as they are wide:
-  // the area is stretched by that much upright, set in a square with a light cyan rim (the
-  // program's screen edge), and scaled to the size asked for, each icon pixel the mean of the
-  // area it covers.
-  const double aspect = 480.0 / 350.0;
-  const double area_w = kAreaWidth, area_h = kAreaHeight * aspect;
-  const double side = std::max(area_w, area_h) * 1.12;
-  const std::uint32_t rim = host::PaletteRgb(pc::StandardColour(pc::colour::kLightCyan));
-  const std::uint32_t blue = host::PaletteRgb(pc::StandardColour(pc::colour::kBlue));
-  auto source = [&](double sx, double sy) -> std::uint32_t {
-    const double inset = side * 0.04;
-    if (sx < inset || sy < inset || sx >= side - inset || sy >= side - inset) return rim;
-    const double ax = sx - (side - area_w) / 2, ay = (sy - (side - area_h) / 2) / aspect;
-    if (ax < 0 || ay < 0 || ax >= kAreaWidth || ay >= kAreaHeight) return blue;
-    return frame.pixels[static_cast<std::size_t>(static_cast<int>(ay) * frame.width +
-                                                 static_cast<int>(ax))];
-  };
+// The icon as size x size pixels, 0x00RRGGBB, row by row: the square scaled to the size asked
+// for, each icon pixel the mean of the area it covers.
+inline std::vector<std::uint32_t> LogoIcon(int size) {
+  const LogoDrawing drawing = DrawLogoDrawing();
+  const double side = LogoDrawing::kSide;
   std::vector<std::uint32_t> icon(static_cast<std::size_t>(size * size));
   constexpr int kSamples = 4;
   for (int y = 0; y < size; ++y) {
@@ -77,8 +93,8 @@ inline std::vector<std::uint32_t> LogoIcon(int size) {
       unsigned r = 0, g = 0, b = 0;
       for (int j = 0; j < kSamples; ++j) {
         for (int i = 0; i < kSamples; ++i) {
-          const std::uint32_t p = source((x + (i + 0.5) / kSamples) * side / size,
-                                         (y + (j + 0.5) / kSamples) * side / size);
+          const std::uint32_t p = drawing.Source((x + (i + 0.5) / kSamples) * side / size,
+                                                 (y + (j + 0.5) / kSamples) * side / size);
           r += (p >> 16) & 0xFF;
           g += (p >> 8) & 0xFF;
           b += p & 0xFF;
