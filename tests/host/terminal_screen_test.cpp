@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/cp437.h"
 #include "host/picture/frame.h"
 #include "host/terminal/screen_encoder.h"
+#include "pc/cp437.h"
 #include "pc/display.h"
 
 namespace veldo::host {
@@ -66,15 +66,16 @@ class TerminalModel {
   int cursor_row = 0;
   int cursor_column = 0;
 
-  // Fails unless the model shows `screen` with its top left cell at (top, left), and, when
-  // `surround` is set, black blanks everywhere else. A blank shows only its background.
+  // Fails unless the model shows the first `shown` rows of `screen` with its top left cell at
+  // (top, left), and, when `surround` is set, black blanks everywhere else. A blank shows only
+  // its background.
   void ExpectShows(const Screen& screen, const std::string& where, int top = 0, int left = 0,
-                   bool surround = false) const {
+                   bool surround = false, int shown = kRows) const {
     int mismatches = 0;
     if (surround) {
       for (int r = 0; r < rows_; ++r) {
         for (int c = 0; c < columns_; ++c) {
-          if (r >= top && r < top + kRows && c >= left && c < left + kColumns) continue;
+          if (r >= top && r < top + shown && c >= left && c < left + kColumns) continue;
           const Shown& got = At(r, c);
           if ((got.code != ' ' || got.background != 0) && ++mismatches <= 3) {
             ADD_FAILURE() << where << ": surround cell " << r + 1 << "," << c + 1 << " shows "
@@ -83,7 +84,7 @@ class TerminalModel {
         }
       }
     }
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < shown; ++r) {
       for (int c = 0; c < kColumns; ++c) {
         const Cell& want = screen.cells[static_cast<std::size_t>(r * kColumns + c)];
         const Shown& got = At(top + r, left + c);
@@ -100,8 +101,9 @@ class TerminalModel {
         }
       }
     }
-    EXPECT_EQ(cursor_visible, screen.cursor_visible) << where;
-    if (screen.cursor_visible) {
+    const bool cursor_shown = screen.cursor_visible && screen.cursor_row <= shown;
+    EXPECT_EQ(cursor_visible, cursor_shown) << where;
+    if (cursor_shown) {
       EXPECT_EQ(cursor_row - top + 1, screen.cursor_row) << where;
       EXPECT_EQ(cursor_column - left + 1, screen.cursor_column) << where;
     }
@@ -156,8 +158,10 @@ class TerminalModel {
       EXPECT_TRUE(final_byte == 'h' || final_byte == 'l');
       cursor_visible = final_byte == 'h';
     } else if (final_byte == 'H') {
-      cursor_row = param(0, 1) - 1;
-      cursor_column = param(1, 1) - 1;
+      EXPECT_LE(param(0, 1), rows_) << "a row below the terminal";
+      EXPECT_LE(param(1, 1), columns_) << "a column right of the terminal";
+      cursor_row = std::min(param(0, 1), rows_) - 1;
+      cursor_column = std::min(param(1, 1), columns_) - 1;
       wrap_pending_ = false;
     } else if (final_byte == 'C') {
       cursor_column = std::min(cursor_column + param(0, 1), columns_ - 1);
@@ -375,14 +379,20 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
     bool bce;
   };
   for (ColourMode mode : {ColourMode::kTheme16, ColourMode::kTrueColour}) {
-    for (const Layout& layout : {Layout{kColumns, 30, 0, 0, false}, Layout{100, 30, 0, 0, false},
-                                 Layout{kColumns, kRows, 0, 0, true}, Layout{100, 30, 2, 10, true},
-                                 Layout{81, 26, 0, 0, true}, Layout{120, 40, 7, 20, false}}) {
+    for (const Layout& layout :
+         {Layout{kColumns, 30, 0, 0, false}, Layout{100, 30, 0, 0, false},
+          Layout{kColumns, kRows, 0, 0, true}, Layout{100, 30, 2, 10, true},
+          Layout{81, 26, 0, 0, true}, Layout{120, 40, 7, 20, false},
+          // One row short: the bottom row is left out, and nothing may scroll the terminal.
+          Layout{kColumns, kRows - 1, 0, 0, false}, Layout{kColumns, kRows - 1, 0, 0, true},
+          Layout{90, kRows - 1, 0, 5, true}}) {
       const int width = layout.width;
-      std::mt19937 random(width * 7 + static_cast<int>(mode) + (layout.bce ? 1 : 0));
+      const int shown = std::min(layout.height, kRows);
+      std::mt19937 random(width * 7 + layout.height + static_cast<int>(mode) +
+                          (layout.bce ? 1 : 0));
       auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
       ScreenEncoder encoder(mode, "\x1b[?25l", "\x1b[?25h", layout.bce);
-      encoder.SetOrigin(layout.top, layout.left, width);
+      encoder.SetOrigin(layout.top, layout.left, width, shown);
       TerminalModel model(width, layout.height, layout.bce);
       Screen screen = MenuScreen();
       Encode(encoder, screen, model);
@@ -408,7 +418,7 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
         model.ExpectShows(screen,
                           "frame " + std::to_string(frame) + " width " + std::to_string(width) +
                               (layout.bce ? " bce" : ""),
-                          layout.top, layout.left, layout.bce);
+                          layout.top, layout.left, layout.bce, shown);
         if (HasFailure()) return;
       }
     }

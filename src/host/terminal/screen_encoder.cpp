@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/cp437.h"
 #include "host/picture/frame.h"
+#include "pc/cp437.h"
 #include "pc/display.h"
 
 namespace veldo::host {
@@ -47,16 +47,19 @@ void ScreenEncoder::Invalidate() {
   row_ = column_ = -1;
 }
 
-void ScreenEncoder::SetOrigin(int row, int column, int terminal_columns) {
+void ScreenEncoder::SetOrigin(int row, int column, int terminal_columns, int shown_rows) {
   row = std::max(row, 0);
   column = std::max(column, 0);
   terminal_columns = std::max(terminal_columns, column + kColumns);
-  if (row == origin_row_ && column == origin_column_ && terminal_columns == terminal_columns_) {
+  shown_rows = std::clamp(shown_rows, 1, kRows);
+  if (row == origin_row_ && column == origin_column_ && terminal_columns == terminal_columns_ &&
+      shown_rows == shown_rows_) {
     return;
   }
   origin_row_ = row;
   origin_column_ = column;
   terminal_columns_ = terminal_columns;
+  shown_rows_ = shown_rows;
   Invalidate();
 }
 
@@ -116,7 +119,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
     row_ = column_ = -1;
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < shown_rows_; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
       const Cell& cell = screen.cells[i];
@@ -147,7 +150,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   valid_ = true;
 
   const bool want_cursor = screen.cursor_visible && screen.cursor_row >= 1 &&
-                           screen.cursor_row <= kRows && screen.cursor_column >= 1 &&
+                           screen.cursor_row <= shown_rows_ && screen.cursor_column >= 1 &&
                            screen.cursor_column <= kColumns;
   if (want_cursor) {
     MoveTo(screen.cursor_row - 1, screen.cursor_column - 1, out);
@@ -250,11 +253,13 @@ void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::stri
 }
 
 std::string EncodeSizeNotice(int columns, int rows) {
+  constexpr int kColumns = ScreenEncoder::kColumns, kFewestRows = ScreenEncoder::kFewestRows;
   // A size stays on one line: its spaces are kHold while the text is wrapped.
   constexpr char kHold = '\x01';
-  const std::string text = std::string("VELDO needs a window of at least 80") + kHold + 'x' +
-                           kHold + "25 characters (this one is " + std::to_string(columns) + kHold +
-                           'x' + kHold + std::to_string(rows) + "). Please enlarge it.";
+  const std::string text = "VELDO needs a window of at least " + std::to_string(kColumns) + kHold +
+                           'x' + kHold + std::to_string(kFewestRows) + " characters (this one is " +
+                           std::to_string(columns) + kHold + 'x' + kHold + std::to_string(rows) +
+                           "). Please enlarge it.";
   // Word-wrapped to the window, leaving a margin where there is room for one.
   const int width = columns > 20 ? columns - 4 : std::max(columns, 1);
   std::vector<std::string> lines;

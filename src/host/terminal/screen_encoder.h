@@ -21,6 +21,8 @@ class ScreenEncoder {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
+  // The fewest terminal rows the screen is shown in: one short leaves out the bottom row.
+  static constexpr int kFewestRows = kRows - 1;
 
   // What one cell shows: a code page 437 character in colour numbers 0-15.
   struct Cell {
@@ -56,9 +58,11 @@ class ScreenEncoder {
   // The terminal's cursor is known to be hidden (the host hid it while taking the terminal).
   void CursorHidden() { cursor_shown_ = false; }
   // Where the screen stands in a terminal of terminal_columns: its top left cell, 0-based. A
-  // larger terminal shows the screen centred with the surround in black. Invalidates when it
-  // moves.
-  void SetOrigin(int row, int column, int terminal_columns);
+  // larger terminal shows the screen centred with the surround in black. shown_rows is how many
+  // of the screen's rows the terminal shows from the top: kRows, or kRows - 1 in a terminal one
+  // row short, which leaves out the bottom row (on every text screen only the border). The
+  // cursor is hidden while it stands on a row left out. Invalidates when any of it changes.
+  void SetOrigin(int row, int column, int terminal_columns, int shown_rows = kRows);
 
   // Appends to `out` what turns the terminal's picture into `screen`; appends nothing when
   // they are already the same.
@@ -90,6 +94,7 @@ class ScreenEncoder {
   int origin_row_ = 0;
   int origin_column_ = 0;
   int terminal_columns_ = kColumns;
+  int shown_rows_ = kRows;
   std::array<Cell, kColumns * kRows> sent_{};
   bool valid_ = false;
   bool pen_known_ = false;

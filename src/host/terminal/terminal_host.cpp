@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/picture/frame.h"
 #include "host/core/pacing.h"
+#include "host/picture/frame.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_description.h"
@@ -332,11 +332,13 @@ struct TerminalHost::State {
       columns = ws.ws_col;
       rows = ws.ws_row;
     }
-    too_small = columns < ScreenEncoder::kColumns || rows < ScreenEncoder::kRows;
-    // A larger window shows the screen centred, as the window host centres its picture.
-    origin_row = too_small ? 0 : (rows - ScreenEncoder::kRows) / 2;
+    too_small = columns < ScreenEncoder::kColumns || rows < ScreenEncoder::kFewestRows;
+    // A larger window shows the screen centred, as the window host centres its picture. One
+    // row short of the screen, it shows all but the bottom row, which holds only the border;
+    // rows and columns then map to the screen's as in a window of its size.
+    origin_row = too_small ? 0 : std::max(0, (rows - ScreenEncoder::kRows) / 2);
     origin_column = too_small ? 0 : (columns - ScreenEncoder::kColumns) / 2;
-    encoder.SetOrigin(origin_row, origin_column, columns);
+    encoder.SetOrigin(origin_row, origin_column, columns, std::min(rows, ScreenEncoder::kRows));
     encoder.Invalidate();
     repaint = true;
     if (too_small) {
