@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/picture/frame.h"
-#include "pc/cp437.h"
 #include "pc/display.h"
 
 namespace veldo::host {
@@ -35,11 +34,12 @@ constexpr int kShortestErase = 8;
 }  // namespace
 
 ScreenEncoder::ScreenEncoder(ColourMode mode, std::string hide_cursor, std::string show_cursor,
-                             bool erases_with_background)
+                             bool erases_with_background, GlyphSet glyphs)
     : mode_(mode),
       hide_cursor_(std::move(hide_cursor)),
       show_cursor_(std::move(show_cursor)),
-      erases_with_background_(erases_with_background) {}
+      erases_with_background_(erases_with_background),
+      glyphs_(std::move(glyphs)) {}
 
 void ScreenEncoder::Invalidate() {
   valid_ = false;
@@ -136,7 +136,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
       }
       MoveTo(row, column, out);
       SetPen({cell.foreground, cell.background, cell.blinking}, out);
-      out += pc::Cp437ToUtf8(cell.code);
+      PutGlyph(cell.code, out);
       sent_[i] = cell;
       if (column + 1 < kColumns) {
         column_ = column + 1;
@@ -148,6 +148,10 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
     }
   }
   valid_ = true;
+  if (line_drawing_) {
+    out += glyphs_.LeaveLineDrawing();
+    line_drawing_ = false;
+  }
 
   const bool want_cursor = screen.cursor_visible && screen.cursor_row >= 1 &&
                            screen.cursor_row <= shown_rows_ && screen.cursor_column >= 1 &&
@@ -179,13 +183,14 @@ void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
     for (int c = column_; c < column && can_rewrite; ++c) {
       const Cell& cell = sent_[static_cast<std::size_t>(row * kColumns + c)];
       // A blank shows only its background, so any pen of that background writes it again.
-      can_rewrite = cell.Blank() ? cell.background == pen_.background
-                                 : Pen{cell.foreground, cell.background, cell.blinking} == pen_;
-      rewrite += pc::Cp437ToUtf8(cell.code).size();
+      can_rewrite = (cell.Blank() ? cell.background == pen_.background
+                                  : Pen{cell.foreground, cell.background, cell.blinking} == pen_) &&
+                    Rewritable(cell.code);
+      rewrite += glyphs_[cell.code].size;
     }
     if (can_rewrite && rewrite <= step.size() && rewrite <= jump) {
       for (int c = column_; c < column; ++c) {
-        out += pc::Cp437ToUtf8(sent_[static_cast<std::size_t>(row * kColumns + c)].code);
+        out += glyphs_[sent_[static_cast<std::size_t>(row * kColumns + c)].code].Bytes();
       }
       column_ = column;
       return;
@@ -199,6 +204,21 @@ void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
   CursorPosition(row, column, out);
   row_ = row;
   column_ = column;
+}
+
+// A space is a space in either set, so it never needs a switch.
+bool ScreenEncoder::Rewritable(std::uint8_t code) const {
+  const GlyphSet::Glyph& glyph = glyphs_[code];
+  return glyph.line_drawing == line_drawing_ || glyph.Bytes() == " ";
+}
+
+void ScreenEncoder::PutGlyph(std::uint8_t code, std::string& out) {
+  const GlyphSet::Glyph& glyph = glyphs_[code];
+  if (!Rewritable(code)) {
+    out += glyph.line_drawing ? glyphs_.EnterLineDrawing() : glyphs_.LeaveLineDrawing();
+    line_drawing_ = glyph.line_drawing;
+  }
+  out += glyph.Bytes();
 }
 
 void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {

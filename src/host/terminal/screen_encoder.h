@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/terminal/glyph_set.h"
+
 namespace veldo::host {
 
 enum class ColourMode {
@@ -49,9 +51,11 @@ class ScreenEncoder {
   // erases_with_background: the terminal fills what it erases with the current background
   // colour (terminfo's bce). Runs of blanks are then erased (ECH, EL) instead of written one by
   // one, and the full paint clears to black and writes only what is not black blank.
+  // glyphs: how the characters are sent. A frame that switches the terminal's line-drawing set
+  // on switches it off again before it ends, so the next starts in the normal set.
   explicit ScreenEncoder(ColourMode mode, std::string hide_cursor = "\x1b[?25l",
-                         std::string show_cursor = "\x1b[?25h",
-                         bool erases_with_background = false);
+                         std::string show_cursor = "\x1b[?25h", bool erases_with_background = false,
+                         GlyphSet glyphs = GlyphSet());
 
   // Forgets what the terminal shows: the next Encode clears it and paints every cell.
   void Invalidate();
@@ -85,12 +89,18 @@ class ScreenEncoder {
   // when that is shorter than writing it; returns the number of cells erased (0: none).
   int EraseRun(const Screen& screen, int row, int column, std::string& out);
   void SetPen(const Pen& pen, std::string& out);
+  // The character's bytes, with the switch into or out of the line-drawing set it needs.
+  void PutGlyph(std::uint8_t code, std::string& out);
+  // Whether the character can be written again as it is, in the set the terminal is in now.
+  bool Rewritable(std::uint8_t code) const;
   void AppendColour(std::uint8_t colour, bool background, std::string& out) const;
 
   ColourMode mode_;
   std::string hide_cursor_;
   std::string show_cursor_;
   bool erases_with_background_;
+  GlyphSet glyphs_;
+  bool line_drawing_ = false;  // the terminal's line-drawing set is on
   int origin_row_ = 0;
   int origin_column_ = 0;
   int terminal_columns_ = kColumns;
