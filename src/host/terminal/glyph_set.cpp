@@ -22,7 +22,7 @@ constexpr std::string_view kAsciiHigh =                                     // 1
     "EaAooouuyOUcLYPf"
     "aiounNao?--%%!<>"
     "###|++++++|+++++"
-    "++++-+++++++=+++"
+    "++++-++++++++=++"
     "+++++++++++#####"
     "aBGpEsutOOOd8oen"
     "=+><()/~o..vn2# ";
