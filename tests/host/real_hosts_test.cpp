@@ -68,9 +68,11 @@ class Tmux {
   explicit Tmux(const ScratchDir& dir, const TmuxStart& start = {}) : dir_(dir) {
     socket_ = "veldo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
     // The status as the shell sees it, or the signal that ended the program (a shell shows both
-    // as 128 + n; perl tells them apart).
+    // as 128 + n; perl tells them apart). The locale is a UTF-8 one, whatever the tests run in,
+    // as the screens are compared in UTF-8.
     dir.Write("run.sh",
-              "cd '" + dir.Path() + "' || exit 1\n" + start.environment +
+              "cd '" + dir.Path() + "' || exit 1\nunset LC_ALL LC_CTYPE\nexport LANG=C.UTF-8\n" +
+                  start.environment +
                   " perl -e 'system(@ARGV); my $s = $?; open(my $f, \">\", \"exit.tmp\"); "
                   "print $f (($s & 127) ? \"signal \" . ($s & 127) : $s >> 8, \"\\n\"); "
                   "close $f; rename(\"exit.tmp\", \"exit\")' '" +

@@ -26,7 +26,6 @@ constexpr int kColumns = ScreenEncoder::kColumns;
 constexpr int kRows = ScreenEncoder::kRows;
 using testing::TerminalModel;
 
-
 Cell& At(Screen& s, int row, int column) {
   return s.cells[static_cast<std::size_t>(row * kColumns + column)];
 }
@@ -119,8 +118,8 @@ TEST(TerminalScreenTest, TypingWhereTheCursorStandsSendsOnlyTheCharacter) {
     int row, column;  // where typing starts: in a field, or just after a box's side
     std::string typed;
   };
-  for (const Case& c : {Case{"utf-8", GlyphSet(), 10, 20, "Rex"},
-                        Case{"ascii", AsciiGlyphs(), 7, 29, "Rex\x82"}}) {
+  for (const Case& c :
+       {Case{"utf-8", GlyphSet(), 10, 20, "Rex"}, Case{"ascii", AsciiGlyphs(), 7, 29, "Rex\x82"}}) {
     SCOPED_TRACE(c.name);
     ScreenEncoder encoder(ColourMode::kTheme16, "\x1b[?25l", "\x1b[?25h", false, c.glyphs);
     // The model reads UTF-8 back as the code page; ASCII it compares with what the set sends.
@@ -211,11 +210,16 @@ TEST(TerminalScreenTest, TheLocaleSaysWhetherTheTerminalTakesUtf8) {
     bool utf8;
   };
   const Case cases[] = {
-      {nullptr, nullptr, "C.UTF-8", true},   {nullptr, nullptr, "C", false},
-      {"POSIX", nullptr, "C.UTF-8", false},  {nullptr, nullptr, nullptr, false},
-      {"", "", "C.utf8", true},              {nullptr, "C", "C.UTF-8", false},
-      {nullptr, "C.UTF-8", "C", true},       {nullptr, nullptr, "en_GB.ISO-8859-1", false},
-      {nullptr, nullptr, "de_DE.utf8", true}, {nullptr, nullptr, "sv_SE.UTF-8@euro", true},
+      {nullptr, nullptr, "C.UTF-8", true},
+      {nullptr, nullptr, "C", false},
+      {"POSIX", nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, nullptr, false},
+      {"", "", "C.utf8", true},
+      {nullptr, "C", "C.UTF-8", false},
+      {nullptr, "C.UTF-8", "C", true},
+      {nullptr, nullptr, "en_GB.ISO-8859-1", false},
+      {nullptr, nullptr, "de_DE.utf8", true},
+      {nullptr, nullptr, "sv_SE.UTF-8@euro", true},
       {nullptr, nullptr, "fr_FR@euro", false},
   };
   for (const Case& c : cases) {
@@ -223,9 +227,10 @@ TEST(TerminalScreenTest, TheLocaleSaysWhetherTheTerminalTakesUtf8) {
                  " " + (c.lang ? c.lang : "-"));
     EXPECT_EQ(LocaleIsUtf8([&](const char* name) -> const char* {
                 const std::string_view n = name;
-                return n == "LC_ALL" ? c.lc_all : n == "LC_CTYPE" ? c.lc_ctype
-                                              : n == "LANG"       ? c.lang
-                                                                  : nullptr;
+                return n == "LC_ALL"     ? c.lc_all
+                       : n == "LC_CTYPE" ? c.lc_ctype
+                       : n == "LANG"     ? c.lang
+                                         : nullptr;
               }),
               c.utf8);
   }
@@ -263,9 +268,9 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
     ColourMode mode;
     bool ascii;
   };
-  for (const auto [mode, ascii] : {Sending{ColourMode::kTheme16, false},
-                                   Sending{ColourMode::kTrueColour, false},
-                                   Sending{ColourMode::kTheme16, true}}) {
+  for (const auto [mode, ascii] :
+       {Sending{ColourMode::kTheme16, false}, Sending{ColourMode::kTrueColour, false},
+        Sending{ColourMode::kTheme16, true}}) {
     const GlyphSet glyphs = ascii ? AsciiGlyphs() : GlyphSet();
     for (const Layout& layout :
          {Layout{kColumns, 30, 0, 0, false}, Layout{100, 30, 0, 0, false},

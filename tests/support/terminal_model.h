@@ -73,8 +73,8 @@ class TerminalModel {
   // Fails unless the model shows the first `shown` rows of `screen` with its top left cell at
   // (top, left), and, when `surround` is set, black blanks everywhere else. A blank shows only
   // its background. With `glyphs`, each cell is to show its character as that set sends it.
-  void ExpectShows(const host::ScreenEncoder::Screen& screen, const std::string& where, int top = 0, int left = 0,
-                   bool surround = false, int shown = kScreenRows,
+  void ExpectShows(const host::ScreenEncoder::Screen& screen, const std::string& where, int top = 0,
+                   int left = 0, bool surround = false, int shown = kScreenRows,
                    const host::GlyphSet* glyphs = nullptr) const {
     int mismatches = 0;
     if (surround) {
@@ -91,7 +91,8 @@ class TerminalModel {
     }
     for (int r = 0; r < shown; ++r) {
       for (int c = 0; c < kScreenColumns; ++c) {
-        const host::ScreenEncoder::Cell& want = screen.cells[static_cast<std::size_t>(r * kScreenColumns + c)];
+        const host::ScreenEncoder::Cell& want =
+            screen.cells[static_cast<std::size_t>(r * kScreenColumns + c)];
         const Shown& got = At(top + r, left + c);
         int want_code = want.code == 0 ? ' ' : want.code;
         bool want_line_drawing = false;
