@@ -3,11 +3,15 @@
 
 #include <array>
 
+#include "pc/colours.h"
+#include "pc/geometry.h"
 #include "pc/glyphs.h"
-#include "pc/keys.h"
+#include "pc/key.h"
 #include "screens/wait.h"
 
 namespace veldo::advisor {
+
+using namespace pc::colour;
 
 namespace {
 
@@ -31,6 +35,11 @@ constexpr std::array<std::array<int, 2>, 17> kMarkerPlaces = {{
     {30, 19},
     {30, 20},
 }};
+
+// The question screen's buttons with a mouse in the graphics profiles: their outlines' anchors.
+constexpr pc::PixelPoint kOkButton{527, 272};
+constexpr pc::PixelPoint kMainButton{527, 296};
+constexpr pc::PixelPoint kClearButton{527, 248};
 
 constexpr std::array<std::string_view, 16> kIntroduction = {
     "The right dog for you is not simply the breed you like best, but the one",
@@ -73,20 +82,20 @@ void RunMatching(const breeds::BreedTable& t, const AnswerSet& answers, breeds::
 
 screens::Next Advisor::RunAdvisor() {
   screens::Context& c = context_;
-  menu_.page_number = 1;
+  results_.page = 1;
   menu_.RecreateItems(30);
   answers.Clear();
   c.screen = screens::ScreenId::kAdvisor;
   chrome_.DrawTitle();
   for (int line = 1; line <= 15; ++line) {
-    int fg = 15;
-    if (line >= 4 && line <= 9) fg = 14;
-    if (line >= 14) fg = 7;
-    c.Print(kIntroduction[line - 1], line + 8, 4, c.Pick(fg, 7), c.Pick(1, 0));
+    int fg = kWhite;
+    if (line >= 4 && line <= 9) fg = kYellow;
+    if (line >= 14) fg = kGrey;
+    c.Print(kIntroduction[line - 1], line + 8, 4, c.Pick(fg, kGrey), c.Pick(kBlue, kBlack));
   }
   chrome_.ShowFooter("Press Any Key or CLICK to Continue");
   // The sixteenth line would fall on the footer row; it goes beside the footer text.
-  c.Print(kIntroduction[15], 24, 40, c.Pick(7, 7), c.Pick(1, 0));
+  c.Print(kIntroduction[15], 24, 40, kGrey, c.Pick(kBlue, kBlack));
   screens::WaitKeyOrClick(c);
 
   menu_.ReleaseItems();
@@ -103,8 +112,8 @@ void Advisor::RedrawQuestions() {
   screens::Context& c = context_;
   for (int item = 1; item <= 23; ++item) {
     const bool heading = IsHeadingItem(item);
-    const int fg = c.Mono() ? (heading ? 15 : 7) : (heading ? 14 : 15);
-    c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), fg, c.Pick(1, 0));
+    const int fg = c.Mono() ? (heading ? kWhite : kGrey) : (heading ? kYellow : kWhite);
+    c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), fg, c.Pick(kBlue, kBlack));
   }
   if (!c.mouse_present) {
     marker_column = 4;
@@ -116,15 +125,15 @@ void Advisor::RedrawQuestions() {
 
 void Advisor::ResumeQuestions() {
   screens::Context& c = context_;
-  menu_.page_number = 1;
+  results_.page = 1;
   if (c.mouse_present) {
     if (c.GraphicsProfile()) {
-      c.graphics.DrawButtonOutline(527, 272, 14, 0);
-      c.Print("OK", 20, 70, 15, 0);
-      c.graphics.DrawButtonOutline(527, 296, 14, 0);
-      c.PrintPixel("MAIN", 542, 290, 15, 0);
-      c.graphics.DrawButtonOutline(527, 248, 14, 0);
-      c.PrintPixel("CLEAR", 538, 242, 15, 0);
+      c.graphics.DrawButtonOutline(kOkButton.x, kOkButton.y, kYellow, kBlack);
+      c.Print("OK", 20, 70, kWhite, kBlack);
+      c.graphics.DrawButtonOutline(kMainButton.x, kMainButton.y, kYellow, kBlack);
+      c.PrintPixel("MAIN", 542, 290, kWhite, kBlack);
+      c.graphics.DrawButtonOutline(kClearButton.x, kClearButton.y, kYellow, kBlack);
+      c.PrintPixel("CLEAR", 538, 242, kWhite, kBlack);
     } else {
       chrome_.DrawTextButton("  OK  ", 20, 68);
       chrome_.DrawTextButton(" MAIN ", 22, 68);
@@ -136,19 +145,17 @@ void Advisor::ResumeQuestions() {
     // text screen otherwise.
     c.mouse.LimitPointerPixel(0, 0, 639, c.GraphicsProfile() ? 349 : 199);
   } else {
-    menu_.hint_suffix = 1;
-    menu_.ShowKeyHint();
-    menu_.hint_suffix = 0;
-    c.Print("ESC-> Cancel", 2, 4, c.Pick(7, 0), c.Pick(1, 7));
-    c.Print("Del-> Clear Answers", 2, 59, c.Pick(7, 0), c.Pick(1, 7));
+    menu_.ShowKeyHint("   END-> Display Choices");
+    c.Print("ESC-> Cancel", 2, 4, c.Pick(kGrey, kBlack), c.Pick(kBlue, kGrey));
+    c.Print("Del-> Clear Answers", 2, 59, c.Pick(kGrey, kBlack), c.Pick(kBlue, kGrey));
   }
 }
 
 void Advisor::DrawMarker(bool visible) {
   screens::Context& c = context_;
   if (visible) {
-    c.Print(std::string(1, pc::glyph::kArrowRight), marker_row, marker_column, c.Pick(14, 15),
-            c.Pick(1, 0));
+    c.Print(std::string(1, pc::glyph::kArrowRight), marker_row, marker_column,
+            c.Pick(kYellow, kWhite), c.Pick(kBlue, kBlack));
   } else {
     // The arrow stands in the leading blank of a choice; a marked choice gets its reverse
     // colours back there rather than a hole in its mark.
@@ -156,9 +163,9 @@ void Advisor::DrawMarker(bool visible) {
     const auto choice = ChoiceOfItem(item);
     const bool marked = choice && answers.Get(choice->question) == choice->value;
     if (marked) {
-      c.Print(" ", marker_row, marker_column, 0, 7);
+      c.Print(" ", marker_row, marker_column, kBlack, kGrey);
     } else {
-      c.Print(" ", marker_row, marker_column, 15, c.Pick(1, 0));
+      c.Print(" ", marker_row, marker_column, kWhite, c.Pick(kBlue, kBlack));
     }
   }
 }
@@ -188,9 +195,9 @@ void Advisor::MarkChoice(int question, int item) {
   static constexpr int kFirst[] = {0, 2, 7, 10, 14, 18, 22};
   static constexpr int kLast[] = {0, 5, 8, 12, 16, 20, 23};
   for (int i = kFirst[question]; i <= kLast[question]; ++i) {
-    c.Print(QuestionItem(i), ItemRow(i), ItemColumn(i), 15, c.Pick(1, 0));
+    c.Print(QuestionItem(i), ItemRow(i), ItemColumn(i), kWhite, c.Pick(kBlue, kBlack));
   }
-  c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), 0, 7);
+  c.Print(QuestionItem(item), ItemRow(item), ItemColumn(item), kBlack, kGrey);
   c.ShowPointer();
 }
 
@@ -266,60 +273,57 @@ int Advisor::ItemAtClick() {
 screens::Next Advisor::QuestionLoop() {
   screens::Context& c = context_;
   for (;;) {
-    const std::string key = c.machine.ReadKey();
-    if (c.mouse_present) {
-      const auto presses = c.mouse.ReadPresses();
-      if (presses.left != 0 || presses.right != 0) {
-        if (c.GraphicsProfile()) {
-          const auto p = c.mouse.PointerPixel();
-          if (p.x >= 528 && p.x <= 588) {
-            if (p.y >= 264 && p.y <= 280) return screens::Next::Enter(screens::ScreenId::kResults);
-            if (p.y >= 288 && p.y <= 304) return screens::Next::Enter(screens::ScreenId::kMainMenu);
-            if (p.y >= 240 && p.y <= 256) {
-              c.HidePointer();
-              RedrawQuestions();
-              ResumeQuestions();
-              continue;
-            }
-          }
-        } else {
-          const auto cell = c.mouse.PointerCell();
-          if (cell.column >= 69 && cell.column <= 73) {
-            if (cell.row == 20) return screens::Next::Enter(screens::ScreenId::kResults);
-            if (cell.row == 18) {
-              RedrawQuestions();
-              ResumeQuestions();
-              continue;
-            }
-            if (cell.row == 22) {
-              c.HidePointer();
-              return screens::Next::Enter(screens::ScreenId::kMainMenu);
-            }
-          }
+    const screens::TurnInput input = c.ReadTurn();
+    if (input.Clicked()) {
+      if (c.GraphicsProfile()) {
+        using services::Graphics;
+        if (Graphics::ButtonArea(kOkButton).Contains(input.pixel)) {
+          return screens::Next::Enter(screens::ScreenId::kResults);
         }
-        if (const int item = ItemAtClick(); item != 0) Choose(item);
+        if (Graphics::ButtonArea(kMainButton).Contains(input.pixel)) {
+          return screens::Next::Enter(screens::ScreenId::kMainMenu);
+        }
+        if (Graphics::ButtonArea(kClearButton).Contains(input.pixel)) {
+          c.HidePointer();
+          RedrawQuestions();
+          ResumeQuestions();
+          continue;
+        }
+      } else {
+        // The text buttons count from their first blank to the caption's end.
+        auto on = [&](int row) { return pc::CellRect{row, 69, row, 73}.Contains(input.cell); };
+        if (on(20)) return screens::Next::Enter(screens::ScreenId::kResults);
+        if (on(18)) {
+          RedrawQuestions();
+          ResumeQuestions();
+          continue;
+        }
+        if (on(22)) {
+          c.HidePointer();
+          return screens::Next::Enter(screens::ScreenId::kMainMenu);
+        }
       }
+      if (const int item = ItemAtClick(); item != 0) Choose(item);
     }
-    if (key.empty()) continue;
-    if (key == std::string(1, pc::key::kEscape))
-      return screens::Next::Enter(screens::ScreenId::kMainMenu);
+    const pc::Key& key = input.key;
+    if (key.None()) continue;
+    if (key.Is(pc::key::kEscape)) return screens::Next::Enter(screens::ScreenId::kMainMenu);
     if (c.mouse_present) continue;
     // Keyboard form: every test looks at the last character, so extended keys are told apart
     // by their scan codes.
-    const auto last = static_cast<unsigned char>(key.back());
-    if (last == pc::scan::kDown) {
+    if (key.EndsIn(pc::scan::kDown)) {
       MoveMarker(1);
-    } else if (last == pc::scan::kUp) {
+    } else if (key.EndsIn(pc::scan::kUp)) {
       MoveMarker(-1);
-    } else if (key == std::string(1, pc::key::kEnter)) {
+    } else if (key.Is(pc::key::kEnter)) {
       Choose(marker_column == 4 ? marker_row - 9 : marker_row + 3);
       DrawMarker(true);
-    } else if (last == pc::scan::kEnd) {
+    } else if (key.EndsIn(pc::scan::kEnd)) {
       return screens::Next::Enter(screens::ScreenId::kResults);
-    } else if (last == pc::scan::kDelete) {
+    } else if (key.EndsIn(pc::scan::kDelete)) {
       RedrawQuestions();
       ResumeQuestions();
-    } else if (key == "Q" || key == "q") {
+    } else if (key.IsLetter('Q')) {
       return screens::Next::Quit();
     }
   }
@@ -331,26 +335,26 @@ screens::Next Advisor::ShowResults() {
   overlay_.Save({pc::PixelRect{99, 77, 547, 108}, pc::PixelRect{220, 114, 435, 321}});
   if (c.mouse_present) {
     if (c.GraphicsProfile()) {
-      for (int y : {248, 272, 296}) c.graphics.DrawButtonOutline(527, y, 1, 1);
+      for (const pc::PixelPoint& button : {kClearButton, kOkButton, kMainButton}) {
+        c.graphics.DrawButtonOutline(button.x, button.y, kBlue, kBlue);
+      }
     } else {
-      for (int row : {18, 20, 22}) c.Print(std::string(11, ' '), row, 68, 7, c.Pick(1, 0));
+      for (int row : {18, 20, 22}) {
+        c.Print(std::string(11, ' '), row, 68, kGrey, c.Pick(kBlue, kBlack));
+      }
     }
   } else {
-    c.Print(std::string(20, ' '), 2, 59, 7, c.Pick(1, 0));
+    c.Print(std::string(20, ' '), 2, 59, kGrey, c.Pick(kBlue, kBlack));
   }
-  menu_.page_number = 1;
   menu_.RecreateItems(50);
   RunMatching(table_, answers, matches_);
   for (int k = 1; k <= matches_.count; ++k) menu_.Item(k) = names_.Name(matches_.list[k]);
-  menu_.result_item_count = matches_.count;
-  menu_.result_page_count = matches_.page_count;
+  results_ = {.items = matches_.count, .pages = matches_.page_count, .page = 1};
   if (matches_.count == 0) {
     menu_.Item(1) = "NO MATCH";
-    menu_.result_item_count = 1;
+    results_.items = 1;
   }
-  c.screen = screens::ScreenId::kResults;
-  chrome_.DrawTitle();
-  menu_.DrawMenu();
+  menu_.ShowPaged(screens::ScreenId::kResults, results_);
   c.ShowPointer();
   return screens::Next::Resume(screens::ScreenId::kResults);
 }

@@ -43,6 +43,9 @@ class Advisor {
   int marker_column = 4;
   int marker_row = 11;
 
+  // The results list: how many items and pages it has, and the page on display.
+  const screens::PageState& Results() const { return results_; }
+
  private:
   screens::Next QuestionLoop();
   void DrawMarker(bool visible);
@@ -59,6 +62,7 @@ class Advisor {
   const breeds::BreedTable& table_;
   const breeds::BreedNames& names_;
   breeds::Matches& matches_;
+  screens::PageState results_;
 };
 
 }  // namespace veldo::advisor

@@ -53,12 +53,10 @@ Next Program::Startup(const SetupRecord& setup) {
   if (c.GraphicsProfile()) c.graphics.SetScreenMode(pc::ScreenMode::kEga640x350);
   c.mouse_present = c.mouse.ResetMouse() > 0;
   if (c.GraphicsProfile()) {
-    c.screen_rows = c.profile == 2 ? 30 : 25;
     c.graphics.FillBox(0, 0, 640, 350, kLightCyan);
     c.graphics.FillBox(15, 10, 625, 340, kBlue);
   } else {
     c.graphics.SetScreenMode(pc::ScreenMode::kText80x25);
-    c.screen_rows = 25;
     if (c.profile == 0) {
       c.graphics.SetTextColours(kYellow, kBlue);
     } else {
@@ -72,7 +70,6 @@ Next Program::Startup(const SetupRecord& setup) {
   pages.ShowOpeningFact();
   kit.chrome.ShowFooter("Loading Files...");
   names.Load(c.files);
-  kit.menu.page_number = 1;
   table.Build();
   kit.chrome.ShowFooter("Press Any Key or CLICK to Continue");
   screens::WaitKeyOrClick(c);
@@ -88,9 +85,13 @@ Next Program::Enter(const Next& next) {
     return MenuLoop();
   }
   const ScreenId id = next.screen;
-  if (screens::IsGroupList(id)) {
+  if (catalogue::BreedsMenu::IsGroupList(id)) {
     breeds_menu.ShowGroupList(id);
     return MenuLoop();
+  }
+  if (const auto& after = screens::RecordOf(id).after) {
+    ShowPage(id);
+    return *after;
   }
   switch (id) {
     case ScreenId::kMainMenu:
@@ -140,7 +141,6 @@ Next Program::Enter(const Next& next) {
 
 Next Program::ShowMainMenu() {
   screens::Context& c = kit.context;
-  kit.menu.page_number = 1;
   if (!c.GraphicsProfile()) {
     services::TextVideo::FillCells(
         kit.overlay.TextSave(),
@@ -160,103 +160,48 @@ Next Program::MenuLoop() {
   for (;;) {
     const screens::Menu::Exit exit = kit.menu.InputLoop();
     if (!exit.selected) return exit.next;
-    if (auto next = Dispatch()) return *next;
+    if (auto next = Dispatch(exit.item)) return *next;
   }
 }
 
-std::optional<Next> Program::Dispatch() {
-  screens::Menu& menu = kit.menu;
-  menu.pointer_highlight = false;
-  const int item = menu.selected_item;
+std::optional<Next> Program::Dispatch(int item) {
   const ScreenId screen = kit.context.screen;
-  switch (screen) {
-    case ScreenId::kMainMenu:
-      switch (item) {
-        case 1:
-          pages.ShowTenCommandments();
-          return Next::Enter(ScreenId::kMainMenu);
-        case 2:
-          return Next::Enter(ScreenId::kAdvisor);
-        case 3:
-          return Next::Enter(ScreenId::kBreedsMenu);
-        case 4:
-          return Next::Enter(ScreenId::kDogNames);
-        case 5:
-          return Next::Enter(ScreenId::kHealthMenu);
-        case 6:
-          return Next::Enter(ScreenId::kDocumentsMenu);
-        case 7:
-          return Next::Enter(ScreenId::kNutritionMenu);
-        case 8:
-          return Next::Enter(ScreenId::kUnderstandingMenu);
-        case 9:
-          return Next::Enter(ScreenId::kFactsMenu);
-        case 10:
-          return Next::Enter(ScreenId::kResourceInfo);
-        default:
-          return std::nullopt;
-      }
-    case ScreenId::kBreedsMenu:
-      if (item >= 1 && item <= breeds::BreedNames::kGroups) {
-        return Next::Enter(screens::Offset(ScreenId::kHerdingDogs, item - 1));
-      }
-      if (item == 8) return Next::Enter(ScreenId::kMixedBreeds);
-      return std::nullopt;
-    case ScreenId::kHealthMenu:
-      // The health topics carry the menu's number plus the item's.
-      if (item < 1 || item > 7) return std::nullopt;
-      return Next::Enter(screens::Offset(ScreenId::kHealthMenu, item));
-    case ScreenId::kDocumentsMenu:
-      if (item >= 1 && item <= 3) return Next::Enter(screens::Offset(screen, item));
-      return std::nullopt;
-    case ScreenId::kResults:
-      // "NO MATCH" names no breed: selecting it goes back to the questions to change them.
-      if (matches.count == 0) return Next::Resume(ScreenId::kAdvisor);
-      if (menu.highlight_index < 1 || menu.highlight_index > matches.count) return std::nullopt;
-      matches.from_results = true;
-      return breed_page.ShowBreedPage(matches.list[static_cast<std::size_t>(menu.highlight_index)]);
-    case ScreenId::kHerdingDogs:
-    case ScreenId::kWorkingDogs:
-    case ScreenId::kHounds:
-    case ScreenId::kSportingDogs:
-    case ScreenId::kNonSportingDogs:
-    case ScreenId::kTerriers:
-    case ScreenId::kToyDogs: {
-      const int group = catalogue::BreedsMenu::GroupOf(screen);
-      const int breed = breeds::BreedNames::FirstOfGroup(group) + item - 1;
-      if (item < 1 || breed > breeds::BreedNames::LastOfGroup(group)) return std::nullopt;
-      return breed_page.ShowBreedPage(breed);
-    }
-    case ScreenId::kNutritionMenu:
-    case ScreenId::kUnderstandingMenu:
-    case ScreenId::kFactsMenu: {
-      // The pages of these menus carry the menu's number plus the item's, and go back to the
-      // menu afterwards.
-      const int count = static_cast<int>(screens::RecordOf(screen).items.size());
-      if (item < 1 || item > count) return std::nullopt;
-      ShowPage(screens::Offset(screen, item));
-      return Next::Enter(screen);
-    }
-    default:
-      return std::nullopt;
+  const screens::ScreenRecord& record = screens::RecordOf(screen);
+  if (screen == ScreenId::kResults) {
+    // "NO MATCH" names no breed: selecting it goes back to the questions to change them.
+    if (matches.count == 0) return Next::Resume(ScreenId::kAdvisor);
+    if (item < 1 || item > matches.count) return std::nullopt;
+    matches.from_results = true;
+    return breed_page.ShowBreedPage(matches.list[static_cast<std::size_t>(item)]);
   }
+  if (catalogue::BreedsMenu::IsGroupList(screen)) {
+    const int group = catalogue::BreedsMenu::GroupOf(screen);
+    const int breed = breeds::BreedNames::FirstOfGroup(group) + item - 1;
+    if (item < 1 || breed > breeds::BreedNames::LastOfGroup(group)) return std::nullopt;
+    return breed_page.ShowBreedPage(breed);
+  }
+  if (item < 1 || item > static_cast<int>(record.items.size())) return std::nullopt;
+  const Next& next = record.items[static_cast<std::size_t>(item - 1)].next;
+  if (next.screen != ScreenId::kNone) return next;
+  // The one item with no screen of its own: the main menu's ten commandments.
+  pages.ShowTenCommandments();
+  return Next::Enter(ScreenId::kMainMenu);
 }
 
 void Program::ShowPage(ScreenId id) {
   screens::Context& c = kit.context;
   c.screen = id;
   kit.chrome.DrawTitle();
-  const int n = screens::Number(id);
   if (id >= ScreenId::kEvolution) {
-    pages.ShowFactPage(n);
+    pages.ShowFactPage(id);
   } else if (id >= ScreenId::kPackBehaviour) {
-    pages.ShowBehaviourPage(n);
+    pages.ShowBehaviourPage(id);
   } else if (id == ScreenId::kDosAndDonts) {
     pages.ShowDosAndDonts();
   } else if (id == ScreenId::kFoodTypes) {
     pages.ShowFoodTypes();
   } else {
-    pages.ShowFeedingPage(n);
+    pages.ShowFeedingPage(id);
   }
   kit.chrome.ShowFooter("Press Any Key or CLICK");
   screens::WaitKeyOrClick(c);

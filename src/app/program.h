@@ -56,7 +56,7 @@ class Program {
   screens::Next ShowMenu(screens::ScreenId id);
   screens::Next MenuLoop();
   // What a selection in the current menu leads to; nothing when it stays in the menu.
-  std::optional<screens::Next> Dispatch();
+  std::optional<screens::Next> Dispatch(int item);
   void ShowPage(screens::ScreenId id);
 
   std::uint64_t navigations_ = 0;

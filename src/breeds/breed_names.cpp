@@ -25,7 +25,7 @@ void BreedNames::Read(const std::vector<std::uint8_t>& image) {
   int count = 0;
   services::TextFileLoader::Split(image, lines, count);
   for (int n = 1; n <= 48; ++n) names_[n] = lines[n];
-  names_[49] = "BICHON FRISE";
+  names_[49] = kLastBreedName;
 }
 
 std::string_view BreedNames::Name(int breed) const {

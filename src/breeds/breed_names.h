@@ -14,7 +14,9 @@ namespace veldo::breeds {
 // The display names of breeds 1 to 49 and the seven groups of breed numbers.
 class BreedNames {
  public:
-  // Lines 1 to 48 of BRNAMES.DAT; breed 49 is always "BICHON FRISE".
+  // The name of breed 49, which is not read from the file.
+  static constexpr std::string_view kLastBreedName = "BICHON FRISE";
+  // Lines 1 to 48 of BRNAMES.DAT; breed 49 is always kLastBreedName.
   void Load(services::FileServices& files);
   // The same from the bytes of a BRNAMES.DAT already read (a missing file gives no bytes).
   void Read(const std::vector<std::uint8_t>& image);
@@ -25,6 +27,7 @@ class BreedNames {
   static constexpr int kGroups = 7;
   static int FirstOfGroup(int group);
   static int LastOfGroup(int group);
+  static int GroupSize(int group) { return LastOfGroup(group) - FirstOfGroup(group) + 1; }
 
  private:
   std::array<std::string, 50> names_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/colours.h"
+#include "pc/key.h"
 #include "services/field_reader.h"
 #include "services/text_file_loader.h"
 
@@ -136,7 +137,7 @@ Next BreedPage::Leave(Next next) {
 
 BreedPage::Command BreedPage::ReadCommand() {
   screens::Context& c = context_;
-  const std::string key = c.machine.ReadKey();
+  const pc::Key key{c.machine.ReadKey()};
   if (c.mouse_present) {
     const auto presses = c.mouse.ReadPresses();
     if (presses.left != 0 || presses.right != 0) {
@@ -149,8 +150,8 @@ BreedPage::Command BreedPage::ReadCommand() {
       return Command::kNone;
     }
   }
-  if (key.size() != 1) return Command::kNone;
-  switch (std::toupper(static_cast<unsigned char>(key[0]))) {
+  if (key.Code().size() != 1) return Command::kNone;
+  switch (std::toupper(static_cast<unsigned char>(key.Character()))) {
     case 'N':
       return Command::kNext;
     case 'P':
@@ -173,7 +174,6 @@ void BreedPage::DrawPage() {
   c.HidePointer();
   if (c.profile == 1 && picture_fallback) {
     c.profile = 2;
-    c.screen_rows = 30;
     picture_fallback = false;
   }
   const bool picture = c.profile == 2 && DrawPicture();
@@ -196,8 +196,8 @@ void BreedPage::DrawPage() {
     if (picture) {
       c.Print(place.label, place.picture_row, place.label_column, kBlack, background);
     } else {
-      c.Print(place.label, place.row, place.label_column, c.PickPage(kYellow, kWhite),
-              c.PickPage(kBlue, kBlack));
+      c.Print(place.label, place.row, place.label_column, c.Pick(kYellow, kWhite),
+              c.Pick(kBlue, kBlack));
     }
   }
   CommandBar();
@@ -235,7 +235,6 @@ bool BreedPage::DrawPicture() {
       c.picture_directory = "B:";
     } else {
       c.profile = 1;
-      c.screen_rows = 25;
       picture_fallback = true;
       return false;
     }
@@ -319,7 +318,7 @@ void BreedPage::CommandBar() {
     rest_fg = kGrey;
     rest_bg = kBlack;
   }
-  const int row = c.screen_rows - 1;
+  const int row = c.ScreenRows() - 1;
   for (const BarCommand& command : kCommands) {
     c.Print(command.key, row, command.key_column, key_fg, key_bg);
     c.Print(command.rest, row, command.rest_column, rest_fg, rest_bg);

@@ -12,7 +12,6 @@ std::string BreedsMenu::GroupItemText(std::string_view name) {
 
 void BreedsMenu::ShowBreedsMenu() {
   matches_.from_results = false;
-  menu_.page_number = 1;
   menu_.Open(screens::ScreenId::kBreedsMenu);
 }
 

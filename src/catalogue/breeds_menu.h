@@ -24,6 +24,10 @@ class BreedsMenu {
   static int GroupOf(screens::ScreenId id) {
     return screens::Number(id) - screens::Number(screens::ScreenId::kHerdingDogs) + 1;
   }
+  static bool IsGroupList(screens::ScreenId id) {
+    const int group = GroupOf(id);
+    return group >= 1 && group <= breeds::BreedNames::kGroups;
+  }
   // One blank, the name, and blanks up to 20 characters for the name part.
   static std::string GroupItemText(std::string_view name);
 

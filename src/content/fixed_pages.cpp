@@ -266,10 +266,7 @@ Next FixedPages::ShowVaccinationChart() {
 }
 
 void FixedPages::ShowParasitesIntro() {
-  context_.screen = ScreenId::kParasites;
-  chrome_.parasites_intro = true;
-  chrome_.DrawTitle();
-  chrome_.parasites_intro = false;
+  Open(ScreenId::kParasites);
   for (int n = 1; n <= 14; ++n) {
     const int row = n + 8;
     if (n == 4 || n == 7 || n == 12) {

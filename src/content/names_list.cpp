@@ -6,7 +6,8 @@
 
 #include "pc/colours.h"
 #include "pc/glyphs.h"
-#include "pc/keys.h"
+#include "pc/key.h"
+#include "screens/screen_table.h"
 #include "screens/wait.h"
 #include "services/text_file_loader.h"
 
@@ -41,17 +42,15 @@ Next NamesList::Run() {
   SetUp();
   Redraw();
   screens::Context& c = context_;
-  const std::string escape(1, pc::key::kEscape);
   for (;;) {
-    const std::string key = c.machine.ReadKey();
-    if (!key.empty()) {
-      const auto last = static_cast<unsigned char>(key.back());
-      if (last == pc::scan::kDown) {
+    const pc::Key key{c.machine.ReadKey()};
+    if (!key.None()) {
+      if (key.EndsIn(pc::scan::kDown)) {
         if (Scroll(true)) Redraw();
-      } else if (last == pc::scan::kUp) {
+      } else if (key.EndsIn(pc::scan::kUp)) {
         if (Scroll(false)) Redraw();
       }
-      if (key == escape) {
+      if (key.Is(pc::key::kEscape)) {
         if (c.mouse_present) {
           c.mouse.SetPointerPixel(1, 1);
           c.mouse.SetPointerCell(1, 1);
@@ -144,10 +143,13 @@ bool NamesList::Scroll(bool down) {
 }
 
 bool NamesList::OnMainButton() const {
-  const auto p = context_.mouse.PointerPixel();
-  const auto cell = context_.mouse.PointerCell();
-  return context_.GraphicsProfile() ? 504 < p.x && p.x < 566 && 249 < p.y && p.y < 267
-                                    : cell.row == 19 && 66 < cell.column && cell.column < 72;
+  // The MAIN button the menu frame draws under the names.
+  const screens::MenuButton& main = screens::RecordOf(ScreenId::kDogNames).menu->button;
+  if (context_.GraphicsProfile()) {
+    return services::Graphics::ButtonArea(main.anchor).Contains(context_.mouse.PointerPixel());
+  }
+  return screens::Chrome::TextButtonArea(main.caption, main.text_row, main.text_column)
+      .Contains(context_.mouse.PointerCell());
 }
 
 bool NamesList::HeldButtons() {

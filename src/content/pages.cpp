@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <array>
 
+#include "pc/colours.h"
 #include "pc/keys.h"
 #include "screens/wait.h"
 #include "services/field_reader.h"
 #include "services/text_file_loader.h"
 
 namespace veldo::content {
+
+using namespace pc::colour;
+using screens::ScreenId;
 
 namespace {
 
@@ -23,25 +27,25 @@ bool Contains(std::initializer_list<int> list, int n) {
 
 void Pages::WriteLine(std::string_view text, int row, int column, int fg, int bg, int mono_fg,
                       int mono_bg) {
-  context_.Print(text, row, column, context_.PickPage(fg, mono_fg), context_.PickPage(bg, mono_bg));
+  context_.Print(text, row, column, context_.Pick(fg, mono_fg), context_.Pick(bg, mono_bg));
 }
 
 void Pages::WriteLine(std::string_view text, int row, int column, Role role) {
   switch (role) {
     case Role::kBody:
-      WriteLine(text, row, column, 15, 1, 15, 0);
+      WriteLine(text, row, column, kWhite, kBlue, kWhite, kBlack);
       break;
     case Role::kBodyDim:
-      WriteLine(text, row, column, 15, 1, 7, 0);
+      WriteLine(text, row, column, kWhite, kBlue, kGrey, kBlack);
       break;
     case Role::kLabel:
-      WriteLine(text, row, column, 4, 14, 0, 7);
+      WriteLine(text, row, column, kRed, kYellow, kBlack, kGrey);
       break;
     case Role::kHeading:
-      WriteLine(text, row, column, 14, 1, 15, 0);
+      WriteLine(text, row, column, kYellow, kBlue, kWhite, kBlack);
       break;
     case Role::kPrompt:
-      WriteLine(text, row, column, 7, 1, 0, 7);
+      WriteLine(text, row, column, kGrey, kBlue, kBlack, kGrey);
       break;
   }
 }
@@ -71,43 +75,44 @@ void Pages::ShowOpeningFact() {
       "for many good years.",
   };
   if (context_.GraphicsProfile()) {
-    context_.graphics.Panel3D(40, 600, 75, 120, 14, 4, 0, 4, context_.profile);
+    context_.graphics.Panel3D(40, 600, 75, 120, kYellow, kRed, kBlack, 4, context_.profile);
   } else {
-    chrome_.Box(7, 10, 8, 71, 2, 15, context_.Pick(4, 0));
+    chrome_.Box(7, 10, 8, 71, 2, kWhite, context_.Pick(kRed, kBlack));
   }
   for (int line = 0; line <= 1; ++line) {
-    context_.Print(kLines[line], line + 7, 11, 15, context_.PickPage(4, 0));
+    context_.Print(kLines[line], line + 7, 11, kWhite, context_.Pick(kRed, kBlack));
   }
   for (int line = 4; line <= 13; ++line) {
-    WriteLine(kLines[line], line + 7, 6, 14, 1, 7, 0);
+    WriteLine(kLines[line], line + 7, 6, kYellow, kBlue, kGrey, kBlack);
   }
 }
 
-std::string Pages::PageWait() {
+pc::Key Pages::PageWait() {
   return screens::WaitKeyOrClick(context_, screens::EscapeAtWait::kReturnKey);
 }
 
-void Pages::PageBreak(int state) {
+void Pages::PageBreak(ScreenId page) {
   WriteLine(kContinuePrompt, 24, 4, Role::kPrompt);
   PageWait();
   if (context_.GraphicsProfile()) {
-    context_.graphics.FillBox(15, 110, 625, 340, 1);
-    if (state == 40) context_.graphics.FillBox(15, 90, 100, 110, 1);
+    context_.graphics.FillBox(15, 110, 625, 340, kBlue);
+    if (page == ScreenId::kHollywoodDogs) context_.graphics.FillBox(15, 90, 100, 110, kBlue);
     return;
   }
-  const int bg = context_.PickPage(1, 0);
-  for (int row = 9; row <= 24; ++row) context_.Print(std::string(74, ' '), row, 4, 7, bg);
-  if (state == 40) context_.Print(std::string(9, ' '), 8, 4, 7, bg);
+  const int bg = context_.Pick(kBlue, kBlack);
+  for (int row = 9; row <= 24; ++row) context_.Print(std::string(74, ' '), row, 4, kGrey, bg);
+  if (page == ScreenId::kHollywoodDogs) context_.Print(std::string(9, ' '), 8, 4, kGrey, bg);
 }
 
-void Pages::ShowFactPage(int state) {
-  const std::vector<std::string> lines = LoadLines("FAC" + std::to_string(state) + ".DAT", 50);
+void Pages::ShowFactPage(ScreenId page) {
+  const std::vector<std::string> lines =
+      LoadLines("FAC" + std::to_string(screens::Number(page)) + ".DAT", 50);
   for (int n = 1; n <= 28; ++n) {
     int row = 0, column = 4;
     Role role = Role::kBody;
     int break_before = 0;
-    switch (state) {
-      case 37:
+    switch (page) {
+      case ScreenId::kEvolution:
         if (n <= 4) {
           row = n == 1 || n == 2 ? 9 : n + 7;
           column = n == 2 ? 27 : 4;
@@ -122,49 +127,50 @@ void Pages::ShowFactPage(int state) {
         }
         if (Contains({1, 5, 8}, n)) role = Role::kLabel;
         break;
-      case 38:
+      case ScreenId::kDogsAndHealth:
         row = n + 9;
         break;
-      case 39:
+      case ScreenId::kFamousDogs:
         row = n <= 14 ? n + 8 : n - 6;
         if (Contains({1, 5, 9, 12, 15, 18, 21, 24}, n)) role = Role::kLabel;
         break_before = 15;
         break;
-      case 40:
+      case ScreenId::kHollywoodDogs:
         row = n <= 16 ? n + 7 : n - 8;
         if (Contains({1, 9, 17}, n)) role = Role::kLabel;
         break_before = 17;
         break;
-      default:  // 41
+      default:  // the dog trivia
         row = n <= 15 ? n + 8 : n - 7;
         if (Contains({1, 2, 6, 10, 11, 16, 17, 25, 26, 27, 28}, n)) role = Role::kHeading;
         break_before = 16;
         break;
     }
-    if (n == break_before) PageBreak(state);
+    if (n == break_before) PageBreak(page);
     WriteLine(lines[n], row, column, role);
   }
 }
 
-void Pages::ShowBehaviourPage(int state) {
-  const std::vector<std::string> lines = LoadLines("BEH" + std::to_string(state) + ".DAT", 50);
+void Pages::ShowBehaviourPage(ScreenId page) {
+  const std::vector<std::string> lines =
+      LoadLines("BEH" + std::to_string(screens::Number(page)) + ".DAT", 50);
   for (int n = 1; n <= 26; ++n) {
     int row = n + 8, column = 4;
     Role role = Role::kBody;
-    switch (state) {
-      case 32:
+    switch (page) {
+      case ScreenId::kPackBehaviour:
         column = n <= 8 ? 4 : 9;
         role = Contains({1, 2, 3, 4, 7, 8}, n) ? Role::kBody : Role::kHeading;
         break;
-      case 33:
+      case ScreenId::kSenses:
         role = Contains({1, 5, 9, 16, 21}, n) ? Role::kLabel : Role::kBodyDim;
         row = n <= 15 ? n + 8 : n - 7;
-        if (n == 16) PageBreak(state);
+        if (n == 16) PageBreak(page);
         break;
-      case 34:
+      case ScreenId::kBodyLanguage:
         if (Contains({1, 3, 6, 9, 12}, n)) role = Role::kLabel;
         break;
-      default:  // 35
+      default:  // the vocal language
         if (Contains({1, 6}, n)) role = Role::kLabel;
         break;
     }
@@ -180,30 +186,31 @@ void Pages::ShowDosAndDonts() {
     if (Contains({1, 6, 10}, n)) {
       in_do = true;
       WriteLine(" DO ", row, 4, Role::kLabel);
-      WriteLine(lines[n], row, 8, 15, 3, 7, 0);
+      WriteLine(lines[n], row, 8, kWhite, kCyan, kGrey, kBlack);
     } else if (Contains({3, 8, 12}, n)) {
       in_do = false;
       WriteLine(" DON'T ", row, 4, Role::kLabel);
-      WriteLine(lines[n], row, 11, 15, 4, 7, 0);
+      WriteLine(lines[n], row, 11, kWhite, kRed, kGrey, kBlack);
     } else if (in_do) {
-      WriteLine(lines[n], row, 4, 15, 3, 7, 0);
+      WriteLine(lines[n], row, 4, kWhite, kCyan, kGrey, kBlack);
     } else {
-      WriteLine(lines[n], row, 4, 15, 4, 7, 0);
+      WriteLine(lines[n], row, 4, kWhite, kRed, kGrey, kBlack);
     }
   }
 }
 
-void Pages::ShowFeedingPage(int state) {
-  const std::vector<std::string> lines = LoadLines(state == 27 ? "FEED.DAT" : "RULES.DAT", 13);
+void Pages::ShowFeedingPage(ScreenId page) {
+  const bool feeding = page == ScreenId::kFeeding;
+  const std::vector<std::string> lines = LoadLines(feeding ? "FEED.DAT" : "RULES.DAT", 13);
   for (int n = 1; n <= 13; ++n) {
-    if (state == 28) {
-      WriteLine(lines[n], n + 9, 8, 14, 1, 7, 0);
+    if (!feeding) {
+      WriteLine(lines[n], n + 9, 8, kYellow, kBlue, kGrey, kBlack);
     } else if (n <= 2) {
-      WriteLine(lines[n], n + 9, 4, 15, 1, 7, 0);
+      WriteLine(lines[n], n + 9, 4, kWhite, kBlue, kGrey, kBlack);
     } else if (n <= 7) {
-      WriteLine(lines[n], n + 9, 14, 14, 1, 7, 0);
+      WriteLine(lines[n], n + 9, 14, kYellow, kBlue, kGrey, kBlack);
     } else {
-      WriteLine(lines[n], n + 11, 4, 15, 1, 7, 0);
+      WriteLine(lines[n], n + 11, 4, kWhite, kBlue, kGrey, kBlack);
     }
   }
 }
@@ -223,7 +230,7 @@ void Pages::ShowFoodTypes() {
     } else if (n <= 19) {
       WriteLine(lines[n], row, 4, Role::kBodyDim);
     } else if (n == 20) {
-      WriteLine(lines[n], row, 24, 14, 1, 0, 7);
+      WriteLine(lines[n], row, 24, kYellow, kBlue, kBlack, kGrey);
     } else {
       WriteLine(lines[n], row, 24, Role::kBodyDim);
     }
@@ -233,16 +240,16 @@ void Pages::ShowFoodTypes() {
 void Pages::DrawCommandmentsFrame() {
   int title_row = 3;
   if (context_.GraphicsProfile()) {
-    context_.graphics.FillBox(15, 10, 625, 340, 1);
-    context_.graphics.Panel3D(160, 480, 7, 32, 14, 4, 0, 4, context_.profile);
+    context_.graphics.FillBox(15, 10, 625, 340, kBlue);
+    context_.graphics.Panel3D(160, 480, 7, 32, kYellow, kRed, kBlack, 4, context_.profile);
     title_row = 2;
   } else {
-    context_.graphics.SetTextBackground(context_.PickPage(1, 0));
+    context_.graphics.SetTextBackground(context_.Pick(kBlue, kBlack));
     context_.graphics.ClearScreen();
     chrome_.DrawTextBorder();
-    chrome_.Box(3, 25, 3, 55, 2, context_.PickPage(14, 15), context_.PickPage(4, 0));
+    chrome_.Box(3, 25, 3, 55, 2, context_.Pick(kYellow, kWhite), context_.Pick(kRed, kBlack));
   }
-  WriteLine("A DOG'S TEN COMMANDMENTS", title_row, 29, 15, 4, 15, 0);
+  WriteLine("A DOG'S TEN COMMANDMENTS", title_row, 29, kWhite, kRed, kWhite, kBlack);
 }
 
 void Pages::ShowTenCommandments() {
@@ -262,15 +269,15 @@ void Pages::ShowTenCommandments() {
   context_.HidePointer();
 
   DrawCommandmentsFrame();
-  for (int n = 1; n <= 15; ++n) WriteLine(fields[n], n + 5, 5, 14, 1, 7, 0);
-  WriteLine(fields[16], 24, 4, 7, 1, 7, 0);
-  if (PageWait() == std::string(1, pc::key::kEscape)) return;
+  for (int n = 1; n <= 15; ++n) WriteLine(fields[n], n + 5, 5, kYellow, kBlue, kGrey, kBlack);
+  WriteLine(fields[16], 24, 4, kGrey, kBlue, kGrey, kBlack);
+  if (PageWait().Is(pc::key::kEscape)) return;
 
   DrawCommandmentsFrame();
-  for (int n = 17; n <= 29; ++n) WriteLine(fields[n], n - 11, 4, 14, 1, 7, 0);
-  WriteLine(fields[30], 21, 10, 15, 1, 15, 0);
-  WriteLine(fields[31], 22, 10, 15, 1, 15, 0);
-  WriteLine(fields[32], 24, 4, 7, 1, 7, 0);
+  for (int n = 17; n <= 29; ++n) WriteLine(fields[n], n - 11, 4, kYellow, kBlue, kGrey, kBlack);
+  WriteLine(fields[30], 21, 10, kWhite, kBlue, kWhite, kBlack);
+  WriteLine(fields[31], 22, 10, kWhite, kBlue, kWhite, kBlack);
+  WriteLine(fields[32], 24, 4, kGrey, kBlue, kGrey, kBlack);
   PageWait();
 }
 

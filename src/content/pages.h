@@ -7,6 +7,7 @@
 
 #include "screens/chrome.h"
 #include "screens/context.h"
+#include "screens/screen_id.h"
 
 namespace veldo::content {
 
@@ -18,19 +19,19 @@ class Pages {
   Pages(screens::Context& context, screens::Chrome& chrome) : context_(context), chrome_(chrome) {}
 
   void ShowOpeningFact();
-  void ShowFactPage(int state);
-  void ShowBehaviourPage(int state);
+  void ShowFactPage(screens::ScreenId page);
+  void ShowBehaviourPage(screens::ScreenId page);
   void ShowDosAndDonts();
-  void ShowFeedingPage(int state);
+  void ShowFeedingPage(screens::ScreenId page);
   // Draws both screens of the food page; the caller's wait comes after.
   void ShowFoodTypes();
   // Both screens of the commandments; ESC at a wait leaves at once.
   void ShowTenCommandments();
 
   // The in-page prompt, the wait, and the blanking of the text area for the second screen.
-  void PageBreak(int state);
+  void PageBreak(screens::ScreenId page);
   // Waits for a key or a click and hands back the key (empty for a click).
-  std::string PageWait();
+  pc::Key PageWait();
 
  private:
   enum class Role { kBody, kBodyDim, kLabel, kHeading, kPrompt };

@@ -117,9 +117,9 @@ std::optional<std::string> Documents::ReadLine(int row, int column, int foregrou
   };
   show();
   for (;;) {
-    const std::string key = c_.ReadKeyIgnoringClicks();
-    if (key.size() != 1) continue;
-    const auto ch = static_cast<unsigned char>(key[0]);
+    const pc::Key key = c_.ReadKeyIgnoringClicks();
+    if (key.Code().size() != 1) continue;
+    const auto ch = static_cast<unsigned char>(key.Character());
     if (ch == pc::key::kEnter) break;
     if (ch == pc::key::kEscape) {
       c_.machine.Cursor().visible = false;
@@ -128,7 +128,7 @@ std::optional<std::string> Documents::ReadLine(int row, int column, int foregrou
     if (ch == pc::key::kBackspace) {
       if (!text.empty()) text.pop_back();
     } else if (ch >= 32 && ch != 127 && text.size() < kMaxNameLength) {
-      text += key[0];
+      text += key.Character();
     } else {
       continue;
     }
@@ -167,10 +167,10 @@ bool Documents::AskDogName(FormKind kind) {
     dog_name = name;
     CheckDocumentFile(kind);
     c_.Print("OK TO PROCEED (Y/N)?", 19, 4, fg, bg);
-    std::string key;
-    while (key.empty()) key = c_.ReadKeyIgnoringClicks();
-    if (key == std::string(1, pc::key::kEscape)) return false;
-    if (key == "Y" || key == "y") return true;
+    pc::Key key;
+    while (key.None()) key = c_.ReadKeyIgnoringClicks();
+    if (key.Is(pc::key::kEscape)) return false;
+    if (key.IsLetter('Y')) return true;
     for (int row = 14; row <= 19; ++row) c_.Print(blanks, row, 4, fg, bg);
   }
 }
@@ -180,9 +180,7 @@ Next Documents::ShowFormIntro(ScreenId id) {
   menu_.RecreateItems(50);
   c_.screen = id;
   chrome_.DrawTitle();
-  for (int i = 0; i < 3; ++i) menu_.Item(i + 1) = IntroLines(kind)[i];
   if (AskDogName(kind)) {
-    menu_.RecreateItems(50);
     FormEditor editor(kit_, kind, dog_name, file_status, file_name);
     editor.Run();
   }

@@ -559,8 +559,7 @@ void FormEditor::Print() {
 
 void FormEditor::Help() {
   const int line = cursor.line;
-  int column = cursor.column, row = cursor.row;
-  ShowEditHelp(c_, chrome_, column, row, kind_ == FormKind::kHealthRecord ? 25 : 0);
+  ShowEditHelp(c_, chrome_, kind_);
   c_.HidePointer();
   Draw();
   MoveTo(line);
@@ -579,8 +578,8 @@ bool FormEditor::DeleteForm() {
   Marker(false);
   c_.Print(first, row, 56, c_.Pick(kRed, kBlack), c_.Pick(kYellow, kGrey));
   c_.Print(second, row + 1, 56, c_.Pick(kRed, kBlack), c_.Pick(kYellow, kGrey));
-  std::string key;
-  while (key.empty()) key = c_.ReadKeyIgnoringClicks();
+  pc::Key key;
+  while (key.None()) key = c_.ReadKeyIgnoringClicks();
   auto clear_prompt = [&] {
     const int bg = c_.GraphicsProfile() ? kLightBlue : c_.Pick(kBlue, kBlack);
     const std::size_t width = std::max<std::size_t>(first.size(), second.size());
@@ -590,7 +589,7 @@ bool FormEditor::DeleteForm() {
     cursor = remembered;
     c_.ShowPointer();
   };
-  if (key != "Y") {
+  if (!key.Is('Y')) {
     clear_prompt();
     return false;
   }
@@ -641,11 +640,11 @@ void FormEditor::ShowCursor() {
   c_.ShowPointer();
 }
 
-bool FormEditor::Turn(const std::string& key) {
-  const bool extended = key.size() == 2 && key[0] == '\0';
-  const auto scan = extended ? static_cast<std::uint8_t>(key[1]) : std::uint8_t{0};
-  const bool command = key == std::string(1, pc::key::kEscape) ||
-                       (extended && (scan == pc::scan::kF3 || scan == pc::scan::kF4));
+bool FormEditor::Turn(const pc::Key& key) {
+  const bool extended = key.Extended();
+  const std::uint8_t scan = key.Scan();
+  const bool command =
+      key.Is(pc::key::kEscape) || (extended && (scan == pc::scan::kF3 || scan == pc::scan::kF4));
   // The presses are looked at only when the key is none of the commands tested before them;
   // otherwise they stay counted for the next turn.
   bool clicked = false;
@@ -653,14 +652,14 @@ bool FormEditor::Turn(const std::string& key) {
     const auto presses = c_.mouse.ReadPresses();
     clicked = presses.left != 0 || presses.right != 0;
   }
-  acted_ = !key.empty() || clicked;
-  if (!footer_message.empty() && (!key.empty() || clicked)) {
+  acted_ = !key.None() || clicked;
+  if (!footer_message.empty() && (!key.None() || clicked)) {
     footer_message.clear();
     c_.HidePointer();
     DrawFormFooter();
     c_.ShowPointer();
   }
-  if (key == std::string(1, pc::key::kEscape)) {
+  if (key.Is(pc::key::kEscape)) {
     printer.Close();
     return false;
   }
@@ -670,15 +669,16 @@ bool FormEditor::Turn(const std::string& key) {
   }
   if (extended && scan == pc::scan::kF4) return !DeleteForm();
   if (clicked) MouseSelect();
-  if (key.empty()) return true;
+  if (key.None()) return true;
 
-  if (key.size() == 1) {
-    const auto ch = static_cast<unsigned char>(key[0]);
+  if (key.Code().size() == 1) {
+    const char c = key.Character();
+    const auto ch = static_cast<unsigned char>(c);
     if (ch >= 32 && ch <= 125) {
-      Type(key[0]);
-    } else if (key[0] == pc::key::kBackspace) {
+      Type(c);
+    } else if (c == pc::key::kBackspace) {
       Backspace();
-    } else if (key[0] == pc::key::kEnter) {
+    } else if (c == pc::key::kEnter) {
       CommitLine();
       MoveTo(LineAfter(cursor.line, true));
     }
@@ -739,7 +739,7 @@ void FormEditor::Run() {
   ShowCursor();
   // A poll that brought neither a key nor a click changes nothing, so nothing is drawn again:
   // the screen stays as it is and the host has nothing new to show.
-  while (Turn(c_.machine.ReadKey())) {
+  while (Turn(pc::Key{c_.machine.ReadKey()})) {
     if (acted_) ShowCursor();
   }
   c_.machine.Cursor().visible = false;
@@ -748,9 +748,7 @@ void FormEditor::Run() {
 
 // --- The edit-commands panel --------------------------------------------------------------
 
-void ShowEditHelp(screens::Context& c, screens::Chrome& chrome, int& column, int& row,
-                  int kind_number) {
-  const int saved_column = column, saved_row = row;
+void ShowEditHelp(screens::Context& c, screens::Chrome& chrome, FormKind kind) {
   c.HidePointer();
   services::TextScreenBuffer saved{};
   if (c.GraphicsProfile()) {
@@ -759,7 +757,7 @@ void ShowEditHelp(screens::Context& c, screens::Chrome& chrome, int& column, int
     c.video.SaveScreen(saved);
     chrome.Box(7, 17, 19, 63, 2, kWhite, c.Pick(kCyan, kBlack));
   }
-  const bool health = kind_number == 25;
+  const bool health = kind == FormKind::kHealthRecord;
   struct HelpLine {
     std::string keys;
     std::string_view text;
@@ -791,8 +789,6 @@ void ShowEditHelp(screens::Context& c, screens::Chrome& chrome, int& column, int
   c.Print("Press Any Key or Click", 19, 18, kBlack, kGrey);
   screens::WaitKeyOrClick(c, screens::EscapeAtWait::kReturnKey);
   if (!c.GraphicsProfile()) c.video.RestoreScreen(saved);
-  column = saved_column;
-  row = saved_row;
 }
 
 }  // namespace veldo::documents

@@ -38,7 +38,7 @@ class FormEditor {
   void ShowCursor();
   // Handles one key (empty: none) and the presses counted since the last turn. Returns false
   // when the form is left.
-  bool Turn(const std::string& key);
+  bool Turn(const pc::Key& key);
   void Draw();
   void CommitLine();
 
@@ -100,9 +100,8 @@ class FormEditor {
   std::string typed_name_;  // the name typed at the prompt
 };
 
-// The edit-commands panel over the form; the caller's cursor is given back unchanged. The
-// health record (kind number 25) also lists the Ctrl moves between the grid's columns.
-void ShowEditHelp(screens::Context& context, screens::Chrome& chrome, int& column, int& row,
-                  int kind_number);
+// The edit-commands panel over the form until a key or a click. The health record's also lists
+// the Ctrl moves between the grid's columns.
+void ShowEditHelp(screens::Context& context, screens::Chrome& chrome, FormKind kind);
 
 }  // namespace veldo::documents

@@ -6,8 +6,8 @@
 #include "health/topics.h"
 #include "pc/colours.h"
 #include "pc/glyphs.h"
-#include "pc/keys.h"
-#include "screens/health_buttons.h"
+#include "pc/key.h"
+#include "screens/screen_table.h"
 #include "services/pcx.h"
 #include "services/text_file_loader.h"
 
@@ -16,12 +16,12 @@ namespace veldo::health {
 using namespace pc::colour;
 using screens::Next;
 using screens::ScreenId;
-namespace hb = screens::health_buttons;
 
 namespace {
 
 constexpr std::string_view kListHintKeys =
     " -> Highlight   ENTER -> Select    ESC -> Return to Health Menu";
+constexpr std::string_view kOkCaption = "  OK  ";
 constexpr std::string_view kBodyCheckFooter =
     "Press 1-6 to Select Item     ESC -> Return to Health Menu";
 
@@ -60,8 +60,7 @@ Next Health::RunTopic(ScreenId id) {
   for (;;) {
     const screens::Menu::Exit exit = menu.InputLoop();
     if (!exit.selected) return exit.next;
-    menu.pointer_highlight = false;
-    if (auto next = ShowHealthItem(menu.selected_item)) return *next;
+    if (auto next = ShowHealthItem(exit.item)) return *next;
   }
 }
 
@@ -102,21 +101,17 @@ void Health::HealthButtons() {
   const bool body = c.screen == ScreenId::kBodyCheck;
   kit_.chrome.ShowFooter(body ? "Click on Item"
                               : "LEFT -> Highlight   RIGHT -> Select   Q -> Quit");
-  if (c.GraphicsProfile()) {
-    const int fill = body ? kDarkGrey : kBlack;
-    const int fg = body ? kGrey : kWhite;
-    c.graphics.DrawButtonOutline(hb::kHealthX, hb::kY, kYellow, fill);
-    c.PrintPixel("HEALTH", hb::kHealthCaptionX, hb::kCaptionY, fg, fill);
-    c.graphics.DrawButtonOutline(hb::kMainX, hb::kY, kYellow, fill);
-    c.PrintPixel("MAIN", hb::kMainCaptionX, hb::kCaptionY, fg, fill);
-    return;
-  }
-  kit_.chrome.DrawTextButton("HEALTH", hb::kTextRow, hb::kHealthColumn);
-  kit_.chrome.DrawTextButton(" MAIN ", hb::kTextRow, hb::kMainColumn);
+  // Over the body check's picture the buttons are filled dark grey with grey captions.
+  kit_.chrome.DrawFooterButtons(FooterButtons(), body ? kDarkGrey : kBlack, body ? kGrey : kWhite);
+}
+
+std::span<const screens::FooterButton> Health::FooterButtons() const {
+  const auto& menu = screens::RecordOf(kit_.context.screen).menu;
+  return menu ? menu->footer_buttons : std::span<const screens::FooterButton>{};
 }
 
 void Health::LoadMedSection(int item, ScreenId state) {
-  std::vector<std::string> all(static_cast<std::size_t>(MedLinesKept(ScreenId::kParasites)) + 1);
+  std::vector<std::string> all(static_cast<std::size_t>(MedLinesKept(state)) + 1);
   int count = 0;
   services::TextFileLoader::Load(kit_.context.files, MedFile(state), all, count);
   page_lines.assign(51, std::string());
@@ -131,7 +126,7 @@ void Health::LoadMedSection(int item, ScreenId state) {
 void Health::WritePageLines(int item, int column, int first_row) {
   screens::Context& c = kit_.context;
   const ScreenId state = c.screen;
-  const int width = LineWidth(state, item);
+  const int width = LineWidth(state, item, c.GraphicsProfile());
   const int sub = SubHeadingLine(state, item);
   for (int e = 1; e <= LinesShown(state); ++e) {
     // A line longer than the page is cut at its edge rather than drawn over the frame.
@@ -187,7 +182,7 @@ std::optional<Next> Health::ShowHealthItem(int item) {
       c.graphics.DrawButtonOutline(panel->ok.x, panel->ok.y, kYellow, fill);
       c.PrintPixel("OK", panel->ok_label.x, panel->ok_label.y, body ? kYellow : kWhite, fill);
     } else {
-      kit_.chrome.DrawTextButton("  OK  ", box->ok_row, box->ok_column);
+      kit_.chrome.DrawTextButton(kOkCaption, box->ok_row, box->ok_column);
     }
     // The list's hint makes no sense while the page is open.
     c.Print(std::string(static_cast<std::size_t>(hint_cells), ' '), 24, 4, kGrey,
@@ -197,33 +192,21 @@ std::optional<Next> Health::ShowHealthItem(int item) {
     kit_.chrome.ShowFooter("ESC -> Clear");
   }
 
-  const std::string escape(1, pc::key::kEscape);
   for (;;) {
-    const std::string key = c.machine.ReadKey();
-    if (c.mouse_present) {
-      const auto presses = c.mouse.ReadPresses();
-      if (presses.left != 0 || presses.right != 0) {
-        const auto pixel = c.mouse.PointerPixel();
-        const auto cell = c.mouse.PointerCell();
-        bool ok;
-        int button;
-        if (graphics) {
-          ok = panel->ok.x < pixel.x && pixel.x < panel->ok.x + 62 && panel->ok.y - 9 < pixel.y &&
-               pixel.y < panel->ok.y + 9;
-          button = hb::HitPixel(pixel.x, pixel.y);
-        } else {
-          ok = cell.row == box->ok_row && box->ok_column < cell.column &&
-               cell.column < box->ok_column + 8;
-          button = hb::HitCell(cell.row, cell.column);
-        }
-        if (ok) break;
-        if (button != 0) {
-          c.HidePointer();
-          return Next::Enter(hb::kButtons[button - 1].target);
-        }
+    const screens::TurnInput input = c.ReadTurn();
+    if (input.Clicked()) {
+      const bool ok = graphics
+                          ? services::Graphics::ButtonArea(panel->ok).Contains(input.pixel)
+                          : screens::Chrome::TextButtonArea(kOkCaption, box->ok_row, box->ok_column)
+                                .Contains(input.cell);
+      if (ok) break;
+      if (const auto hit = kit_.chrome.FooterButtonAt(FooterButtons(), input.pixel, input.cell);
+          hit.button) {
+        c.HidePointer();
+        return hit.button->target;
       }
     }
-    if (key == escape) break;
+    if (input.key.Is(pc::key::kEscape)) break;
   }
 
   // Closing: the list comes back exactly as it was under the page.
@@ -238,11 +221,9 @@ std::optional<Next> Health::ShowHealthItem(int item) {
       c.mouse.SetPointerCell(15, 40);
     }
     c.ShowPointer();
-  } else if (!body && menu.highlight_index != item) {
+  } else if (!body) {
     // The highlight goes back on the item just shown (a digit can open another one).
-    menu.DrawItemNormal();
-    menu.highlight_index = item;
-    menu.DrawItemHighlighted();
+    menu.MoveHighlight(item);
   }
   return std::nullopt;
 }
@@ -303,29 +284,27 @@ void Health::DrawBodyCheck() {
 Next Health::BodyCheckLoop() {
   screens::Context& c = kit_.context;
   for (;;) {
-    const std::string key = c.machine.ReadKey();
-    if (key == std::string(1, pc::key::kEscape)) {
+    const pc::Key key{c.machine.ReadKey()};
+    if (key.Is(pc::key::kEscape)) {
       c.HidePointer();
       return Next::Enter(ScreenId::kHealthMenu);
     }
-    int item = 0;
-    if (key.size() == 1 && key[0] > '0' && key[0] < '7') item = key[0] - '0';
+    int item = key.Digit(1, screens::RecordOf(ScreenId::kBodyCheck).menu->digit_keys);
+    // The mouse is read only when no digit chose an item.
     if (item == 0 && c.mouse_present) {
       const auto presses = c.mouse.ReadPresses();
       if (presses.left != 0 || presses.right != 0) {
-        const auto p = c.mouse.PointerPixel();
-        const int button = hb::HitPixel(p.x, p.y);
-        if (button != 0) {
+        const pc::PixelPoint p = c.mouse.PointerPixel();
+        if (const auto hit = kit_.chrome.FooterButtonAt(FooterButtons(), p, {}); hit.button) {
           c.HidePointer();
-          return Next::Enter(hb::kButtons[button - 1].target);
+          return hit.button->target;
         }
         // Strictly inside a label's box: its outline does not count.
         for (int i = 1; i <= 6 && item == 0; ++i) {
           const Label& l = labels_[static_cast<std::size_t>(i)];
-          if (l.box_x < p.x && p.x < l.box_x + l.box_width + 9 && l.box_y < p.y &&
-              p.y < l.box_y + 16) {
-            item = i;
-          }
+          const pc::PixelRect inside{l.box_x + 1, l.box_y + 1, l.box_x + l.box_width + 8,
+                                     l.box_y + 15};
+          if (inside.Contains(p)) item = i;
         }
       }
     }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "screens/kit.h"
 #include "screens/navigation.h"
 #include "screens/screen_id.h"
+#include "screens/screen_table.h"
 
 namespace veldo::health {
 
@@ -48,6 +50,8 @@ class Health {
   void DrawLabel(int item, int background);
   void DrawPointer(int item);
   bool BodyCheckGraphics() const;
+  // The HEALTH and MAIN buttons of the topic on display, from its record.
+  std::span<const screens::FooterButton> FooterButtons() const;
 
   screens::Kit& kit_;
   std::array<Label, 13> labels_{};

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "screens/screen_table.h"
+
 namespace veldo::health {
 
 namespace {
@@ -105,7 +107,8 @@ std::span<const std::string_view> TopicItems(ScreenId id) {
 }
 
 bool IsHeading(ScreenId id, int item) {
-  return id == ScreenId::kParasites && (item == 1 || item == 7);
+  const auto& menu = screens::RecordOf(id).menu;
+  return menu && menu->IsHeading(item);
 }
 
 std::string_view MedFile(ScreenId id) {
@@ -241,15 +244,14 @@ const BoxGeometry* BoxOf(ScreenId id, int item) {
   }
 }
 
-int LineWidth(ScreenId id, int item) {
+int LineWidth(ScreenId id, int item, bool graphics) {
   const PanelGeometry* panel = PanelOf(id, item);
   const BoxGeometry* box = BoxOf(id, item);
   if (!panel || !box) return 0;
   // Text: from the line's column to the box's last interior column. Graphics: up to the pixel
   // before the panel's innermost outline, three pixels in from its right edge.
-  const int text = box->right - box->column + 1;
-  const int graphics = (panel->x2 - 4 - 8 * (panel->column - 1) + 1) / 8;
-  return std::min(text, graphics);
+  if (graphics) return (panel->x2 - 4 - 8 * (panel->column - 1) + 1) / 8;
+  return box->right - box->column + 1;
 }
 
 }  // namespace veldo::health

@@ -15,7 +15,7 @@ namespace veldo::health {
 // The items of a topic list (body check, medical procedures, fatal diseases, parasites); empty
 // for any other screen.
 std::span<const std::string_view> TopicItems(screens::ScreenId id);
-// Items 1 and 7 of the parasites list are group headings, not topics.
+// Whether an item of a topic list is a group heading, not a topic (the parasites list has two).
 bool IsHeading(screens::ScreenId id, int item);
 
 // The data file of a topic list and how many of its lines are kept.
@@ -51,7 +51,8 @@ struct BoxGeometry {
 const PanelGeometry* PanelOf(screens::ScreenId id, int item);
 const BoxGeometry* BoxOf(screens::ScreenId id, int item);
 
-// How many characters of a line fit inside the item's page in every profile.
-int LineWidth(screens::ScreenId id, int item);
+// How many characters of a line fit inside the item's page: its box in the text profiles, its
+// panel in the graphics profiles.
+int LineWidth(screens::ScreenId id, int item, bool graphics);
 
 }  // namespace veldo::health

@@ -12,7 +12,10 @@ using namespace pc::colour;
 
 void Chrome::ShowFooter() {
   Context& c = context_;
-  const int width = c.mouse_present && IsHealthList(c.screen) ? 20 : 70;
+  // With a mouse, buttons on the footer row keep their part of it.
+  const auto& menu = RecordOf(c.screen).menu;
+  const bool buttons = menu && !menu->footer_buttons.empty();
+  const int width = c.mouse_present && buttons ? 20 : 70;
   const int fg = c.Pick(kGrey, kBlack), bg = c.Pick(kBlue, kGrey);
   c.Print(std::string(width, ' '), 24, 4, fg, bg);
   c.Print(footer_text, 24, 4, fg, bg);
@@ -48,19 +51,20 @@ void Chrome::DrawLogoHeader() {
   c.Print("V E L D O", 3, 36, c.Pick(kYellow, kWhite), c.Pick(kBlue, kBlack));
 }
 
-void Chrome::DrawTitle() {
+void Chrome::DrawTitle(TitlePlace place) {
   Context& c = context_;
   c.HidePointer();
-  const ScreenTitle& title = RecordOf(c.screen).title;
-  const bool over_questions = c.screen == ScreenId::kResults;
+  const ScreenRecord& record = RecordOf(c.screen);
+  const ScreenTitle& title = record.title;
+  const bool over_previous = record.backdrop == Backdrop::kOverPreviousScreen;
   if (c.GraphicsProfile()) {
     c.graphics.SetScreenMode(pc::ScreenMode::kEga640x350);
     c.graphics.SetPalette(0, 0);
     c.graphics.SetPalette(8, 8);
-    if (c.screen == ScreenId::kMainMenu || c.screen == ScreenId::kDocumentsMenu) {
+    if (record.backdrop == Backdrop::kFieldOnLightCyan) {
       c.graphics.FillBox(0, 0, 640, 350, kLightCyan);
     }
-    if (!over_questions) {
+    if (!over_previous) {
       c.graphics.FillBox(15, 10, 625, 340, kBlue);
       DrawLogoHeader();
     }
@@ -71,14 +75,15 @@ void Chrome::DrawTitle() {
     }
     return;
   }
-  if (!over_questions) {
+  if (!over_previous) {
     c.graphics.SetTextBackground(c.Pick(kBlue, kBlack));
     c.graphics.ClearScreen();
     DrawTextBorder();
     DrawLogoHeader();
   }
-  if (c.screen != ScreenId::kMainMenu && c.screen != ScreenId::kBodyCheck && !title.text.empty()) {
-    const int row = c.screen == ScreenId::kParasites && !parasites_intro ? 8 : 6;
+  const int row = place == TitlePlace::kOverMenu && title.menu_text_row != 0 ? title.menu_text_row
+                                                                             : title.text_row;
+  if (row != 0 && !title.text.empty()) {
     c.Print(" " + std::string(title.text) + " ", row, title.column - 1, kWhite, kBlack);
   }
 }
@@ -107,6 +112,37 @@ void Chrome::DrawTextButton(std::string_view caption, int row, int column) {
   } else {
     c.Print("<" + std::string(caption) + ">", row, column, kWhite, kBlack);
   }
+}
+
+void Chrome::DrawFooterButtons(std::span<const FooterButton> buttons, int fill, int caption) {
+  Context& c = context_;
+  for (const FooterButton& button : buttons) {
+    if (c.GraphicsProfile()) {
+      c.graphics.DrawButtonOutline(button.x, kFooterButtonY, kYellow, fill);
+      c.PrintPixel(button.caption, button.caption_x, kFooterCaptionY, caption, fill);
+    } else {
+      DrawTextButton(button.text_caption, kFooterRow, button.column);
+    }
+  }
+}
+
+FooterHit Chrome::FooterButtonAt(std::span<const FooterButton> buttons, pc::PixelPoint pixel,
+                                 pc::CellPoint cell) const {
+  FooterHit hit;
+  for (const FooterButton& button : buttons) {
+    if (context_.GraphicsProfile()) {
+      const pc::PixelRect area = services::Graphics::ButtonArea({button.x, kFooterButtonY});
+      hit.on_row = area.y1 <= pixel.y && pixel.y <= area.y2;
+      if (area.Contains(pixel)) hit.button = &button;
+    } else {
+      hit.on_row = cell.row == kFooterRow;
+      if (TextButtonArea(button.text_caption, kFooterRow, button.column).Contains(cell)) {
+        hit.button = &button;
+      }
+    }
+    if (hit.button) break;
+  }
+  return hit;
 }
 
 }  // namespace veldo::screens

@@ -60,11 +60,22 @@ void Context::PrintPixel(std::string_view text, int x, int y, int foreground, in
   cursor.pixel_mode = 0;
 }
 
+TurnInput Context::ReadTurn() {
+  TurnInput input{.key = pc::Key{machine.ReadKey()}};
+  if (!mouse_present) return input;
+  input.presses = mouse.ReadPresses();
+  input.pixel = mouse.PointerPixel();
+  input.cell = mouse.PointerCell();
+  return input;
+}
+
 void Context::ShowPointer() {
   if (!mouse_present) return;
   // The screens hide the pointer more often than they show it; a show here means "make it
-  // visible", so it takes as many driver shows as the counter needs.
-  while (!machine.Mouse().Visible()) mouse.ShowPointer();
+  // visible", so it takes as many driver shows as the counter needs. The counter is what
+  // counts, not the visibility: without a driver installed nothing becomes visible, and the
+  // shows stop once the counter stands at 0 all the same.
+  while (machine.Mouse().ShowCounter() < 0) mouse.ShowPointer();
 }
 
 void Context::HidePointer() {

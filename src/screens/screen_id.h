@@ -61,13 +61,4 @@ constexpr int Number(ScreenId id) {
 constexpr ScreenId Offset(ScreenId id, int n) {
   return static_cast<ScreenId>(Number(id) + n);
 }
-constexpr bool IsGroupList(ScreenId id) {
-  return id >= ScreenId::kHerdingDogs && id <= ScreenId::kToyDogs;
-}
-// The health lists that run the menu loop as a subroutine and have no button.
-constexpr bool IsHealthList(ScreenId id) {
-  return id == ScreenId::kBodyCheck || id == ScreenId::kMedicalProcedures ||
-         id == ScreenId::kFatalDiseases || id == ScreenId::kParasites;
-}
-
 }  // namespace veldo::screens

@@ -40,21 +40,16 @@ class WholeScreenLimits {
 
 }  // namespace
 
-std::string WaitKeyOrClick(Context& context, EscapeAtWait escape) {
+pc::Key WaitKeyOrClick(Context& context, EscapeAtWait escape) {
   const WholeScreenLimits limits(context);
   for (;;) {
-    std::string key = context.machine.ReadKey();
-    bool clicked = false;
-    if (context.mouse_present) {
-      const auto presses = context.mouse.ReadPresses();
-      clicked = presses.left != 0 || presses.right != 0;
-    }
-    if (clicked) return key;
-    if (key.empty()) continue;
-    if (escape == EscapeAtWait::kToMainMenu && key == std::string(1, pc::key::kEscape)) {
+    TurnInput input = context.ReadTurn();
+    if (input.Clicked()) return input.key;
+    if (input.key.None()) continue;
+    if (escape == EscapeAtWait::kToMainMenu && input.key.Is(pc::key::kEscape)) {
       throw Jump{Next::Enter(ScreenId::kMainMenu)};
     }
-    return key;
+    return input.key;
   }
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <string>
-
+#include "pc/key.h"
 #include "screens/context.h"
 
 namespace veldo::screens {
@@ -13,7 +12,7 @@ enum class EscapeAtWait {
   kReturnKey,   // is handed back like any other key
 };
 
-// Waits for a key or a press of either mouse button; hands back the key (empty for a click).
-std::string WaitKeyOrClick(Context& context, EscapeAtWait escape = EscapeAtWait::kToMainMenu);
+// Waits for a key or a press of either mouse button; hands back the key (none for a click).
+pc::Key WaitKeyOrClick(Context& context, EscapeAtWait escape = EscapeAtWait::kToMainMenu);
 
 }  // namespace veldo::screens

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/geometry.h"
 #include "pc/machine.h"
 
 namespace veldo::services {
@@ -58,6 +59,11 @@ class Graphics {
                int offset, int profile);
   // The rounded button outline from its anchor (the middle of its left edge), filled.
   void DrawButtonOutline(int x, int y, int outline, int fill);
+  // Where a press counts on that button: strictly inside its outline, which runs from x to
+  // x + 62 and from y - 9 to y + 9.
+  static constexpr pc::PixelRect ButtonArea(pc::PixelPoint anchor) {
+    return {anchor.x + 1, anchor.y - 8, anchor.x + 61, anchor.y + 8};
+  }
   // One logo letter with its bottom-left corner at (x, y): 'V', 'E', 'L', 'D', 'O' or ' '.
   void DrawLogoLetter(int x, int y, char letter);
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pc/geometry.h"
 #include "pc/machine.h"
 
 namespace veldo::services {
@@ -19,14 +20,8 @@ class Mouse {
     int left = 0;  // -1 while held, 0 when up
     int right = 0;
   };
-  struct Point {
-    int x = 0;
-    int y = 0;
-  };
-  struct Cell {
-    int row = 0;
-    int column = 0;
-  };
+  using Point = pc::PixelPoint;
+  using Cell = pc::CellPoint;
 
   explicit Mouse(pc::Machine& machine) : machine_(machine) {}
 

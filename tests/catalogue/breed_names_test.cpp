@@ -27,7 +27,7 @@ struct Names {
   }
   std::vector<std::string> GroupItems(int state) {
     menu.ShowGroupList(static_cast<screens::ScreenId>(state));
-    return kit.menu.items;
+    return kit.menu.Items();
   }
   Rig rig;
   screens::Kit kit;

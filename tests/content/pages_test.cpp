@@ -93,17 +93,17 @@ TEST(PageWait, EndsOnAKeyOrAPressOfEitherButtonButNotOnAMove) {
   {
     PageRig p(dir, {"move:100,100", "idle:20", "type:k"}, 0, true);
     std::string key;
-    ASSERT_TRUE(p.Completes([&] { key = p.pages.PageWait(); }));
+    ASSERT_TRUE(p.Completes([&] { key = p.pages.PageWait().Code(); }));
     EXPECT_EQ(key, "k");
   }
   for (const char* click : {"click:left:10,10", "click:right:600,10"}) {
     PageRig p(dir, {click, "type:z"}, 0, true);
-    EXPECT_EQ(p.pages.PageWait(), "") << click;
+    EXPECT_EQ(p.pages.PageWait().Code(), "") << click;
     EXPECT_EQ(p.rig.machine.Mouse().PendingPresses(0) + p.rig.machine.Mouse().PendingPresses(1), 0);
-    EXPECT_EQ(p.pages.PageWait(), "z") << "the key after the click is still there";
+    EXPECT_EQ(p.pages.PageWait().Code(), "z") << "the key after the click is still there";
   }
   PageRig esc(dir, {"ESC"});
-  EXPECT_EQ(esc.pages.PageWait(), "\x1b") << "ESC has no special meaning in a page wait";
+  EXPECT_EQ(esc.pages.PageWait().Code(), "\x1b") << "ESC has no special meaning in a page wait";
 }
 
 TEST(PageBreak, BlanksTheTextAreaAndOnHollywoodDogsTheFirstHeading) {
@@ -113,7 +113,7 @@ TEST(PageBreak, BlanksTheTextAreaAndOnHollywoodDogsTheFirstHeading) {
     PageRig p(dir, {"type:a"});
     p.Enter(state);
     for (int row = 8; row <= 23; ++row) p.context.Print(std::string(76, 'x'), row, 3, 15, 1);
-    ASSERT_TRUE(p.Completes([&] { p.pages.PageBreak(state); }));
+    ASSERT_TRUE(p.Completes([&] { p.pages.PageBreak(static_cast<screens::ScreenId>(state)); }));
     for (int row = 9; row <= 23; ++row) {
       EXPECT_EQ(p.Text(row, 3, 76), "x" + Blanks(74) + "x") << "row " << row;
       EXPECT_EQ(p.Attr(row, 4), 0x17);
@@ -138,7 +138,8 @@ TEST(FactPages, LinesLandOnTheirRowsAroundTheBreak) {
     dir.Write("FAC" + std::to_string(c.state) + ".DAT", QuotedLines(Numbered(30)));
     PageRig p(dir, {"dump", "type:a"});
     p.Enter(c.state);
-    ASSERT_TRUE(p.Completes([&] { p.pages.ShowFactPage(c.state); }));
+    ASSERT_TRUE(
+        p.Completes([&] { p.pages.ShowFactPage(static_cast<screens::ScreenId>(c.state)); }));
     const std::vector<std::string> before = p.DumpRows();
     ASSERT_EQ(before.size(), 25u);
     const std::string last = "L" + std::to_string(c.last_first);
@@ -159,7 +160,7 @@ TEST(FactPages, AMissingFileGivesAnEmptyPageThatStillWaitsAtItsBreak) {
   ScratchDir dir;
   PageRig p(dir, {"dump", "type:a", "idle:5"});
   p.Enter(41);
-  ASSERT_TRUE(p.Completes([&] { p.pages.ShowFactPage(41); }));
+  ASSERT_TRUE(p.Completes([&] { p.pages.ShowFactPage(screens::ScreenId::kDogTrivia); }));
   const std::vector<std::string> before = p.DumpRows();
   ASSERT_EQ(before.size(), 25u);
   EXPECT_NE(before[23].find("Press Any Key or CLICK to Continue"), std::string::npos);
@@ -173,7 +174,7 @@ TEST(FactPages, AShortFileLeavesTheLaterRowsEmpty) {
   dir.Write("FAC38.DAT", QuotedLines({"ONE", "", "THREE"}));
   PageRig p(dir, {});
   p.Enter(38);
-  ASSERT_TRUE(p.Completes([&] { p.pages.ShowFactPage(38); }));
+  ASSERT_TRUE(p.Completes([&] { p.pages.ShowFactPage(screens::ScreenId::kDogsAndHealth); }));
   EXPECT_EQ(p.Text(10, 4, 4), "ONE ");
   EXPECT_EQ(p.Text(11, 2, 78), Blanks(78));
   EXPECT_EQ(p.Text(12, 4, 6), "THREE ");

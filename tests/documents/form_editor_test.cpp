@@ -65,7 +65,7 @@ struct Rig {
   void Keys(const std::vector<std::string>& keys) {
     for (const auto& k : keys) {
       editor->ShowCursor();
-      ASSERT_TRUE(editor->Turn(k));
+      ASSERT_TRUE(editor->Turn(pc::Key{k}));
     }
   }
   void Type(const std::string& text) {
@@ -77,7 +77,7 @@ struct Rig {
     machine.Mouse().HostPress(0);
     machine.Mouse().HostRelease(0);
     editor->ShowCursor();
-    return editor->Turn("");
+    return editor->Turn(pc::Key{});
   }
   void ClickCell(int row, int column) { ClickAt(8 * (column - 1), 8 * (row - 1)); }
   std::string Cells() const { return editor->cells[static_cast<std::size_t>(Line())]; }
@@ -329,11 +329,11 @@ TEST(FormEditor, ClearGridDeleteAndHelp) {
     r.Start();
     r.machine.Keys().Push("y");
     r.editor->ShowCursor();
-    EXPECT_TRUE(r.editor->Turn(Ext(pc::scan::kF4)));
+    EXPECT_TRUE(r.editor->Turn(pc::Key{Ext(pc::scan::kF4)}));
     EXPECT_TRUE(r.disk.Has("REX.GRD"));
     EXPECT_EQ(r.Text(3, 56, 20), std::string(20, ' '));
     r.machine.Keys().Push("Y");
-    EXPECT_FALSE(r.editor->Turn(Ext(pc::scan::kF4)));
+    EXPECT_FALSE(r.editor->Turn(pc::Key{Ext(pc::scan::kF4)}));
     EXPECT_FALSE(r.disk.Has("REX.GRD"));
   }
   {
@@ -341,7 +341,7 @@ TEST(FormEditor, ClearGridDeleteAndHelp) {
     Rig r(FormKind::kHealthRecord);
     r.Start();
     r.machine.Keys().Push("Y");
-    EXPECT_FALSE(r.editor->Turn(Ext(pc::scan::kF4)));
+    EXPECT_FALSE(r.editor->Turn(pc::Key{Ext(pc::scan::kF4)}));
   }
   for (int profile : {0, 2}) {
     // Help: the cursor comes back to its line; committed lines stay, the uncommitted change of
@@ -364,15 +364,12 @@ TEST(FormEditor, ClearGridDeleteAndHelp) {
 }
 
 TEST(EditHelp, PanelLinesInTextAndTheScreenComesBack) {
-  for (int kind_number : {25, 0}) {
+  for (FormKind kind : {FormKind::kHealthRecord, FormKind::kGuardianData}) {
     Rig r(FormKind::kHealthRecord);
     r.Start();
     const std::string before(reinterpret_cast<const char*>(r.machine.ActiveText().Data()), 4000);
     r.machine.Keys().Push("x");
-    int column = 17, row = 6;
-    ShowEditHelp(r.kit.context, r.kit.chrome, column, row, kind_number);
-    EXPECT_EQ(column, 17);
-    EXPECT_EQ(row, 6);
+    ShowEditHelp(r.kit.context, r.kit.chrome, kind);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.machine.ActiveText().Data()), 4000),
               before);
   }
@@ -387,14 +384,13 @@ TEST(EditHelp, PanelLinesInTextAndTheScreenComesBack) {
     }
     void WaitRetraces(pc::Machine&, std::uint32_t) override {}
   };
-  for (int kind_number : {25, 0}) {
+  for (FormKind kind : {FormKind::kHealthRecord, FormKind::kGuardianData}) {
     Snapshot host;
     MemoryDisk disk;
     testing::NullPrinter printer;
     pc::Machine machine(host, disk, printer);
     screens::Kit kit(machine);
-    int column = 1, row = 1;
-    ShowEditHelp(kit.context, kit.chrome, column, row, kind_number);
+    ShowEditHelp(kit.context, kit.chrome, kind);
     auto text = [&](int r, int c, int n) {
       std::string s;
       for (int i = 0; i < n; ++i)
@@ -402,8 +398,9 @@ TEST(EditHelp, PanelLinesInTextAndTheScreenComesBack) {
       return s;
     };
     EXPECT_EQ(text(7, 35, 13), "EDIT COMMANDS");
-    EXPECT_EQ(text(8, 18, 34),
-              kind_number == 25 ? "Ctrl\x1A        Move right one column" : std::string(34, ' '));
+    EXPECT_EQ(text(8, 18, 34), kind == FormKind::kHealthRecord
+                                   ? "Ctrl\x1A        Move right one column"
+                                   : std::string(34, ' '));
     EXPECT_EQ(text(13, 18, 45), "[Home]       Move cursor to beginning of line");
     EXPECT_EQ(text(19, 18, 22), "Press Any Key or Click");
     EXPECT_EQ(host.screen[(18 * 80 + 17) * 2 + 1], 0x70);

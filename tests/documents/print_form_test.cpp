@@ -236,11 +236,11 @@ TEST(PrintForm, F2TwiceSendsTheLayoutTwiceAsTwoJobs) {
     std::string name = "REX";
     FormEditor editor(kit, kind, name, 1, FileNameFor(name, kind));
     editor.Start();
-    for (char ch : std::string("a,\"b")) editor.Turn(std::string(1, ch));
-    editor.Turn(std::string(1, pc::key::kEnter));  // commits the line
+    for (char ch : std::string("a,\"b")) editor.Turn(pc::Key{std::string(1, ch)});
+    editor.Turn(pc::Key{std::string(1, pc::key::kEnter)});  // commits the line
     const std::string f2{'\0', static_cast<char>(pc::scan::kF2)};
-    editor.Turn(f2);
-    editor.Turn(f2);
+    editor.Turn(pc::Key{f2});
+    editor.Turn(pc::Key{f2});
     const std::string once = PrintForm(kind, "REX", editor.Lines(), editor.line_text);
     EXPECT_NE(once.find("a,\"b"), std::string::npos);
     EXPECT_EQ(port.bytes, once + once);

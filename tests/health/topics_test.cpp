@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -100,15 +101,22 @@ TEST(HealthTopics, ShortOrMissingFilesGiveWhatTheyHave) {
   EXPECT_EQ(PanelOf(ScreenId::kHealthMenu, 1), nullptr);
 }
 
-TEST(HealthTopics, PageWidthsAllowForTheNarrowerProfile) {
+TEST(HealthTopics, PageWidthsAreThoseOfTheProfileThePageIsDrawnIn) {
   // Text box interior and graphics panel: the body check's right-hand page is 29 columns wide
   // in text and 30 in graphics; the legs page 33 in text but 30 in graphics.
-  EXPECT_EQ(LineWidth(ScreenId::kBodyCheck, 1), 29);
-  EXPECT_EQ(LineWidth(ScreenId::kBodyCheck, 4), 30);
-  EXPECT_EQ(LineWidth(ScreenId::kBodyCheck, 5), 42);
-  EXPECT_EQ(LineWidth(ScreenId::kBodyCheck, 6), 63);
-  EXPECT_EQ(LineWidth(ScreenId::kMedicalProcedures, 1), 67);
-  EXPECT_EQ(LineWidth(ScreenId::kParasites, 12), 67);
+  struct Width {
+    ScreenId id;
+    int item, text, graphics;
+  };
+  for (const Width& w :
+       {Width{ScreenId::kBodyCheck, 1, 29, 30}, Width{ScreenId::kBodyCheck, 4, 33, 30},
+        Width{ScreenId::kBodyCheck, 5, 45, 42}, Width{ScreenId::kBodyCheck, 6, 65, 63},
+        Width{ScreenId::kMedicalProcedures, 1, 67, 67}, Width{ScreenId::kParasites, 12, 67, 67}}) {
+    SCOPED_TRACE(std::to_string(screens::Number(w.id)) + " item " + std::to_string(w.item));
+    EXPECT_EQ(LineWidth(w.id, w.item, false), w.text);
+    EXPECT_EQ(LineWidth(w.id, w.item, true), w.graphics);
+  }
+  EXPECT_EQ(LineWidth(ScreenId::kParasites, 7, false), 0) << "a heading opens no page";
   // Every page has room for all the lines its range can hold.
   for (ScreenId id : kTopics) {
     for (int item = 1; item <= static_cast<int>(TopicItems(id).size()); ++item) {
@@ -149,7 +157,8 @@ TEST(HealthData, EveryShownLineFitsItsPage) {
       if (IsHeading(id, item)) continue;
       const LineRange r = RangeOf(id, item);
       for (int n = r.first; n <= r.last; ++n) {
-        EXPECT_LE(static_cast<int>(lines[n].size()), LineWidth(id, item))
+        EXPECT_LE(static_cast<int>(lines[n].size()),
+                  std::min(LineWidth(id, item, false), LineWidth(id, item, true)))
             << name << " line " << n << ": " << lines[n];
       }
     }

@@ -445,7 +445,7 @@ TEST(ScenarioAdvisorMouse, TextButtonsAndTheResultsList) {
       0, true);
   EXPECT_EQ(turned.Page(), 2);
   EXPECT_EQ(turned.Highlight(), 16);
-  EXPECT_EQ(turned.program->kit.menu.selected_item, 2) << "still the main menu's selection";
+  EXPECT_EQ(turned.program->kit.menu.SelectedItem(), 2) << "still the main menu's selection";
   // Row 21 is band 12, which does nothing in the results.
   Session dead;
   dead.Run(Join({small, {"cell:left:20,70", "cell:left:21,40"}}), 0, true);
@@ -469,7 +469,16 @@ TEST(ScenarioAdvisorMouse, TextButtonsAndTheResultsList) {
   Session pick;
   pick.Run(Join({small, {"cell:left:20,70", "cell:left:12,40", "cell:right:12,40"}}), 0, true);
   EXPECT_EQ(pick.State(), 11);
-  EXPECT_FALSE(pick.program->kit.menu.pointer_highlight) << "the selection was taken";
+  EXPECT_FALSE(pick.program->kit.menu.PointerHighlight()) << "the selection was taken";
+  // On a later page a selection is the item's number in the whole list, by mouse as by keys.
+  Session second;
+  second.Run(
+      Join({small, {"cell:left:20,70", "cell:left:20,40", "cell:left:11,40", "cell:right:11,40"}}),
+      0, true);
+  EXPECT_EQ(second.program->kit.menu.SelectedItem(), 12);
+  Session by_keys;
+  by_keys.Run(Join({kQuestions, {"ENTER", "END", "type:M", "DOWN", "ENTER"}}));
+  EXPECT_EQ(by_keys.program->kit.menu.SelectedItem(), 12);
 }
 
 // --- Graphics --------------------------------------------------------------------------------

@@ -397,7 +397,7 @@ TEST(ScenarioBreedPage, VgaPicturePage) {
   const pc::Machine& m = s.rig->machine;
   ASSERT_EQ(m.Mode(), pc::ScreenMode::kVga640x480);
   EXPECT_EQ(s.program->kit.context.picture_directory, "C:\\PICS");
-  EXPECT_EQ(s.program->kit.context.screen_rows, 30);
+  EXPECT_EQ(s.program->kit.context.ScreenRows(), 30);
   EXPECT_EQ(s.State(), 4);
   // The picture's own colours, breed 7's style: background 3, bar 12, frame 0.
   for (int i = 0; i < 16; ++i) {
@@ -482,7 +482,7 @@ TEST(ScenarioBreedPage, PictureFallbackCascade) {
   EXPECT_EQ(s.rig->machine.Mode(), pc::ScreenMode::kEga640x350);
   EXPECT_EQ(c.picture_directory, "B:");
   EXPECT_EQ(c.profile, 1);
-  EXPECT_EQ(c.screen_rows, 25);
+  EXPECT_EQ(c.ScreenRows(), 25);
   EXPECT_TRUE(s.program->breed_page.picture_fallback);
   EXPECT_EQ(s.Pixel(300, 113), 4);
   EXPECT_EQ(CellColours(s, 24, 5, 14), (std::set<int>{1, 4}));

@@ -239,7 +239,7 @@ TEST(ScenarioHealthLists, ParasiteHeadingsAreNeverHighlightedNorOpened) {
       s.Run(Join({ToHealthTopic(6, profile, true), Continue(true), Select(band, profile, true)}),
             profile, true);
       EXPECT_EQ(s.State(), 20);
-      EXPECT_FALSE(s.program->kit.menu.pointer_highlight);
+      EXPECT_FALSE(s.program->kit.menu.PointerHighlight());
       EXPECT_EQ(s.program->health.page_lines[1], "");
     }
     HealthSession s;  // the row under it opens its item
@@ -461,6 +461,30 @@ TEST(ScenarioBodyCheck, LabelsAnswerToDigitsAndToClicksStrictlyInside) {
     EXPECT_EQ(s.State(), state) << words;
     EXPECT_NE(s.rig->machine.Display().Palette(0), yellow);
   }
+}
+
+TEST(ScenarioBodyCheck, AnItemPageCutsItsLinesToTheWidthOfItsProfile) {
+  // The legs page is 33 columns wide in a text box and 30 in a graphics panel; a 32-character
+  // line shows whole in text and stops at the panel's edge in graphics.
+  const std::string line = Tag(15, 13) + std::string(25, 'X');
+  auto session = [&](int profile) {
+    auto s = std::make_unique<HealthSession>();
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 25; ++n) lines.push_back(n == 13 ? line : Tag(15, n));
+    s->dir.Write("MED15.DAT", QuotedLines(lines));
+    s->Run(Join({ToHealthTopic(1, profile, false), {"type:4"}}), profile);
+    return s;
+  };
+  for (int profile : {0, -1}) {
+    const auto s = session(profile);
+    EXPECT_EQ(s->Text(17, 25, 33), line + " ") << "profile " << profile;
+  }
+  const auto g = session(1);
+  EXPECT_EQ(g->program->health.page_lines[1], line);
+  // Row 12 of the panel from column 8: the 30th character has ink, the 31st place none.
+  const int top = 14 * 11, bottom = top + 13;
+  EXPECT_GT(g->Colours(8 * 36, top, 8 * 37 - 1, bottom).size(), 1U);
+  EXPECT_EQ(g->Colours(8 * 37, top, 8 * 37 + 6, bottom), std::set<int>{3});
 }
 
 TEST(ScenarioBodyCheck, TextProfilesListTheSixItemsWithDigits) {

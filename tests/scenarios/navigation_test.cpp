@@ -485,7 +485,7 @@ TEST(ScenarioMouse, AHighlightDoesNotCarryOverToTheNextMenu) {
     Session s;
     s.Run(Join({kStart, nutrition, {"cell:left:11,40"}, away, {"cell:right:12,40"}}), 0, true);
     EXPECT_EQ(s.State(), 1);
-    EXPECT_EQ(s.program->kit.menu.selected_item, 7);
+    EXPECT_EQ(s.program->kit.menu.SelectedItem(), 7);
     EXPECT_EQ(s.Highlight(), 11);
     EXPECT_EQ(LitRows(s), 0);
   }

@@ -350,7 +350,7 @@ TEST(ScenarioReadingPages, AClickOfEitherButtonTurnsAndEndsAPage) {
   Session back;
   back.Run(Join({trivia, {"cell:right:5,5", "cell:left:5,5"}}), 0, true);
   EXPECT_EQ(back.State(), 36);
-  EXPECT_FALSE(back.program->kit.menu.pointer_highlight) << "the menu waits for a new left press";
+  EXPECT_FALSE(back.program->kit.menu.PointerHighlight()) << "the menu waits for a new left press";
   EXPECT_TRUE(back.rig->machine.Mouse().Visible()) << "the pointer is shown again";
 }
 

@@ -165,8 +165,8 @@ class Session {
     return all;
   }
   int State() const { return screens::Number(program->kit.context.screen); }
-  int Highlight() const { return program->kit.menu.highlight_index; }
-  int Page() const { return program->kit.menu.page_number; }
+  int Highlight() const { return program->kit.menu.Highlight(); }
+  int Page() const { return program->advisor.Results().page; }
   int Answer(int q) const { return program->advisor.answers.Get(q); }
   std::vector<int> Answers() const {
     std::vector<int> a;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Devices for an emulated PC that needs none: a host that brings no input and shows nothing, a
-// disk without files, and a printer that takes every byte. They depend on pc/ alone, so tests,
-// fuzz targets and benchmarks can all use them.
+// Test devices for the emulated PC: a directory held in memory, and the null devices of pc/
+// under the names the tests use. They depend on pc/ alone, so tests, fuzz targets and
+// benchmarks can all use them.
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/null_devices.h"
 
 namespace veldo::testing {
 
@@ -32,30 +33,10 @@ inline int CellAttr(const pc::TextMemory& text, int row, int column) {
   return text.Read(((row - 1) * 80 + column - 1) * 2 + 1);
 }
 
-class IdleHost final : public pc::Host {
- public:
-  void Poll(pc::Machine&) override {}
-  void WaitRetraces(pc::Machine&, std::uint32_t) override {}
-};
-
-// Every call fails with the given result (by default: file not found).
-class EmptyDisk final : public pc::Disk {
- public:
-  explicit EmptyDisk(Result failure = {pc::dos::kFileNotFound, 0}) : failure_(failure) {}
-  // From now on every call gives this result (a success too).
-  void Answer(Result result) { failure_ = result; }
-  Result Open(std::string_view, Access, int&) override { return failure_; }
-  Result Create(std::string_view, int&) override { return failure_; }
-  Result Read(int, std::span<std::uint8_t>, int&) override { return failure_; }
-  Result Write(int, std::span<const std::uint8_t>, int&) override { return failure_; }
-  Result Seek(int, std::int64_t, Whence, std::int64_t&) override { return failure_; }
-  Result Close(int) override { return failure_; }
-  Result Delete(std::string_view) override { return failure_; }
-  Result FindFirst(std::string_view) override { return failure_; }
-
- private:
-  Result failure_;
-};
+// The null devices, by the names the tests know them by.
+using pc::EmptyDisk;
+using pc::IdleHost;
+using pc::NullPrinter;
 
 // A directory held in memory: files by name (matched without regard to case, as the program's
 // directory is), opened, read, written, created and deleted like real ones.
@@ -167,9 +148,5 @@ class MemoryDisk final : public pc::Disk {
   int next_handle_ = 5;
 };
 
-class NullPrinter final : public pc::PrinterPort {
- public:
-  bool Send(std::uint8_t) override { return true; }
-};
 
 }  // namespace veldo::testing

@@ -23,9 +23,14 @@ ArtDescription ArtDescription::Parse(const std::string& text, const std::string&
       // followed by a hex digit run of six.
       std::size_t at = hash;
       while (at != std::string::npos) {
-        bool colour = at + 7 <= raw.size() && (at + 7 == raw.size() || raw[at + 7] == ' ' || raw[at + 7] == '\t');
-        for (std::size_t k = at + 1; colour && k < at + 7; ++k) colour = std::isxdigit(static_cast<unsigned char>(raw[k])) != 0;
-        if (!colour) { raw.erase(at); break; }
+        bool colour = at + 7 <= raw.size() &&
+                      (at + 7 == raw.size() || raw[at + 7] == ' ' || raw[at + 7] == '\t');
+        for (std::size_t k = at + 1; colour && k < at + 7; ++k)
+          colour = std::isxdigit(static_cast<unsigned char>(raw[k])) != 0;
+        if (!colour) {
+          raw.erase(at);
+          break;
+        }
         at = raw.find('#', at + 1);
       }
     }
@@ -59,7 +64,8 @@ void ArtDescription::Fail(int line, const std::string& message) const {
 }
 
 double ToNumber(const ArtDescription& desc, const ArtLine& line, std::size_t word) {
-  if (word >= line.words.size()) desc.Fail(line.line, "\"" + line.words[0] + "\" needs more values");
+  if (word >= line.words.size())
+    desc.Fail(line.line, "\"" + line.words[0] + "\" needs more values");
   const std::string& w = line.words[word];
   std::size_t used = 0;
   double value = 0;

@@ -9,15 +9,20 @@
 namespace veldo::picgen {
 
 Rgb ParseHex(const std::string& text) {
-  if (text.size() != 7 || text[0] != '#') throw std::invalid_argument("colour \"" + text + "\" is not #rrggbb");
+  if (text.size() != 7 || text[0] != '#')
+    throw std::invalid_argument("colour \"" + text + "\" is not #rrggbb");
   unsigned value = 0;
   for (std::size_t i = 1; i < 7; ++i) {
     char ch = text[i];
     unsigned digit;
-    if (ch >= '0' && ch <= '9') digit = static_cast<unsigned>(ch - '0');
-    else if (ch >= 'a' && ch <= 'f') digit = static_cast<unsigned>(ch - 'a' + 10);
-    else if (ch >= 'A' && ch <= 'F') digit = static_cast<unsigned>(ch - 'A' + 10);
-    else throw std::invalid_argument("colour \"" + text + "\" is not #rrggbb");
+    if (ch >= '0' && ch <= '9')
+      digit = static_cast<unsigned>(ch - '0');
+    else if (ch >= 'a' && ch <= 'f')
+      digit = static_cast<unsigned>(ch - 'a' + 10);
+    else if (ch >= 'A' && ch <= 'F')
+      digit = static_cast<unsigned>(ch - 'A' + 10);
+    else
+      throw std::invalid_argument("colour \"" + text + "\" is not #rrggbb");
     value = value * 16 + digit;
   }
   return Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>((value >> 8) & 0xFF),
@@ -85,7 +90,9 @@ Rgb MidToneFor(Rgb hue, Rgb light, Rgb dark) {
   for (int dr = -4; dr <= 4; ++dr) {
     for (int dg = -2; dg <= 2; ++dg) {
       for (int db = -6; db <= 6; ++db) {
-        auto add = [](std::uint8_t v, int d) { return static_cast<std::uint8_t>(std::clamp(v + 4 * d, 0, 252)); };
+        auto add = [](std::uint8_t v, int d) {
+          return static_cast<std::uint8_t>(std::clamp(v + 4 * d, 0, 252));
+        };
         Rgb c{add(centre.r, dr), add(centre.g, dg), add(centre.b, db)};
         double sc = score(c);
         int distance = 3 * std::abs(dg) + 2 * std::abs(dr) + std::abs(db);

@@ -4,9 +4,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -21,16 +22,28 @@ constexpr double kH = 100;  // withers height: the unit of every body measure
 
 using P = Point;
 
-P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
-P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
-P operator*(P a, double k) { return {a.x * k, a.y * k}; }
-P Lerp(P a, P b, double t) { return a + (b - a) * t; }
-double Len(P a) { return std::hypot(a.x, a.y); }
+P operator+(P a, P b) {
+  return {a.x + b.x, a.y + b.y};
+}
+P operator-(P a, P b) {
+  return {a.x - b.x, a.y - b.y};
+}
+P operator*(P a, double k) {
+  return {a.x * k, a.y * k};
+}
+P Lerp(P a, P b, double t) {
+  return a + (b - a) * t;
+}
+double Len(P a) {
+  return std::hypot(a.x, a.y);
+}
 P Unit(P a) {
   double l = Len(a);
   return l > 1e-9 ? a * (1 / l) : P{0, 1};
 }
-P Perp(P a) { return {-a.y, a.x}; }
+P Perp(P a) {
+  return {-a.y, a.x};
+}
 P Rotate(P a, double degrees) {
   double r = degrees * kPi / 180, c = std::cos(r), s = std::sin(r);
   return {a.x * c - a.y * s, a.x * s + a.y * c};
@@ -52,18 +65,24 @@ void SetColour(cairo_t* cr, Rgb c, double alpha = 1) {
   cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, alpha);
 }
 
-Rgb Darker(Rgb c, double t) { return Mix(c, Rgb{0, 0, 0}, t); }
+Rgb Darker(Rgb c, double t) {
+  return Mix(c, Rgb{0, 0, 0}, t);
+}
 
 // A smooth curve through the points (Catmull-Rom turned into Bezier segments).
 void Spline(cairo_t* cr, const std::vector<P>& pts, bool closed, bool move = true) {
   const std::size_t n = pts.size();
   if (n < 2) return;
   auto at = [&](long i) -> P {
-    if (closed) return pts[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
+    if (closed)
+      return pts[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) %
+                                          static_cast<long>(n))];
     return pts[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
   };
-  if (move) cairo_move_to(cr, pts[0].x, pts[0].y);
-  else cairo_line_to(cr, pts[0].x, pts[0].y);
+  if (move)
+    cairo_move_to(cr, pts[0].x, pts[0].y);
+  else
+    cairo_line_to(cr, pts[0].x, pts[0].y);
   const long segments = closed ? static_cast<long>(n) : static_cast<long>(n) - 1;
   for (long i = 0; i < segments; ++i) {
     P p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
@@ -89,7 +108,8 @@ std::vector<P> TubeOutline(const std::vector<P>& spine, const std::vector<double
   std::vector<P> left, right;
   for (std::size_t i = 0; i < spine.size(); ++i) {
     P dir = i + 1 < spine.size() ? spine[i + 1] - spine[i] : spine[i] - spine[i - 1];
-    if (i > 0 && i + 1 < spine.size()) dir = Unit(spine[i + 1] - spine[i]) + Unit(spine[i] - spine[i - 1]);
+    if (i > 0 && i + 1 < spine.size())
+      dir = Unit(spine[i + 1] - spine[i]) + Unit(spine[i] - spine[i - 1]);
     P n = Perp(Unit(dir)) * (width[i] / 2);
     left.push_back(spine[i] + n);
     right.push_back(spine[i] - n);
@@ -166,8 +186,10 @@ struct Figure {
     auto front = [&](double dx) {
       Leg leg;
       leg.bone = bone;
-      leg.spine = {{fx - 0.02 * L + dx, -kH * 0.72}, {fx + 0.02 * L + dx, -kH + chest - 2},
-                   {fx + dx - bow, -leg_h * 0.45}, {fx + dx - 0.3 * bow, -std::max(7.0, leg_h * 0.16)},
+      leg.spine = {{fx - 0.02 * L + dx, -kH * 0.72},
+                   {fx + 0.02 * L + dx, -kH + chest - 2},
+                   {fx + dx - bow, -leg_h * 0.45},
+                   {fx + dx - 0.3 * bow, -std::max(7.0, leg_h * 0.16)},
                    {fx - 0.03 * L * N("leg.pastern", 1) + dx, -bone * 0.5}};
       // Broad at the elbow, the forearm tapering to a slimmer wrist and pastern.
       leg.width = {bone * 2.1, bone * 1.45, bone * 1.02, bone * 0.82, bone * 0.86};
@@ -186,13 +208,15 @@ struct Figure {
       Leg leg;
       leg.bone = bone;
       double hock_y = -std::max(8.0, hind_h * 0.26 * N("leg.hock", 1));
-      leg.spine = {{hx + dx, -hind_h + 2}, {stifle.x + dx, stifle.y},
-                   {hx + 0.07 * L * ang + dx, hock_y}, {hx + 0.035 * L * ang + dx, -bone * 0.5}};
+      leg.spine = {{hx + dx, -hind_h + 2},
+                   {stifle.x + dx, stifle.y},
+                   {hx + 0.07 * L * ang + dx, hock_y},
+                   {hx + 0.035 * L * ang + dx, -bone * 0.5}};
       // Heavy bone thickens the lower leg more than the thigh, which would otherwise swell
       // into the body's outline.
       const double heavy = std::max(0.0, bone - 11);
-      leg.width = {(bone * 3.4 - heavy * 1.8) * N("leg.thigh", 1), (bone * 2.1 - heavy * 0.9) * N("leg.thigh", 1),
-                   bone * 0.86, bone * 0.84};
+      leg.width = {(bone * 3.4 - heavy * 1.8) * N("leg.thigh", 1),
+                   (bone * 2.1 - heavy * 0.9) * N("leg.thigh", 1), bone * 0.86, bone * 0.84};
       leg.foot = leg.spine.back();
       return leg;
     };
@@ -213,7 +237,8 @@ struct Figure {
     head_tilt = N("head.tilt", 8);
     const double na = N("neck.angle", 45) * kPi / 180;
     const double nl = N("neck.length", 30);
-    occiput = withers + P{-std::cos(na) * nl, -std::sin(na) * nl} + P{N("head.x", 0), N("head.y", 0)};
+    occiput =
+        withers + P{-std::cos(na) * nl, -std::sin(na) * nl} + P{N("head.x", 0), N("head.y", 0)};
     eye_local = {-sl * 0.86 + N("eye.x", 0), std::max(stop * 0.75, hd * 0.2) + N("eye.y", 0)};
     nose_local = {-hl + 0.045 * hl, stop + N("head.muzzle_slope", 0.03) * hl + md * 0.16};
     ear_local = {-sl * 0.2 + N("ear.x", 0), 0.06 * hl + N("ear.y", 0)};
@@ -302,7 +327,8 @@ struct Figure {
     cairo_new_sub_path(cr);
     Spline(cr, TubeOutline(leg.spine, leg.width), true);
     const double paw = N("leg.paw", 1);
-    Ellipse(cr, leg.foot + P{-leg.bone * 0.35 * paw, -leg.bone * 0.05}, leg.bone * 0.72 * paw, leg.bone * 0.45);
+    Ellipse(cr, leg.foot + P{-leg.bone * 0.35 * paw, -leg.bone * 0.05}, leg.bone * 0.72 * paw,
+            leg.bone * 0.45);
   }
 
   // The tail's spine from the tail set, by carriage.
@@ -311,18 +337,30 @@ struct Figure {
     const double tl = N("tail.length", 45);
     const double a = N("tail.angle", 0);
     std::vector<P> rel;
-    if (type == "low") rel = {{0, 0}, {0.3, 0.25}, {0.42, 0.6}, {0.45, 0.95}};
-    else if (type == "whip") rel = {{0, 0}, {0.18, 0.3}, {0.22, 0.7}, {0.3, 0.92}, {0.42, 0.98}};
-    else if (type == "level") rel = {{0, 0}, {0.4, 0.05}, {0.7, 0.16}, {0.98, 0.3}};
-    else if (type == "up") rel = {{0, 0}, {0.18, -0.35}, {0.22, -0.7}, {0.16, -0.98}};
-    else if (type == "sickle") rel = {{0, 0}, {0.2, -0.4}, {0.12, -0.75}, {-0.12, -0.88}, {-0.3, -0.78}};
-    else if (type == "curl") rel = {{0, 0}, {0.12, -0.3}, {0.02, -0.55}, {-0.22, -0.55}, {-0.3, -0.35}, {-0.18, -0.2}};
-    else if (type == "plume") rel = {{0, 0}, {0.08, -0.4}, {-0.12, -0.75}, {-0.45, -0.85}, {-0.75, -0.7}};
-    else if (type == "ring") rel = {{0, 0}, {0.15, 0.35}, {0.25, 0.7}, {0.45, 0.78}, {0.5, 0.55}, {0.38, 0.45}};
-    else if (type == "bob") rel = {{0, 0}, {0.5, -0.2}, {0.9, -0.25}};
-    else if (type == "screw") rel = {{0, 0}, {0.4, 0.3}, {0.55, 0.7}, {0.4, 0.95}};
-    else if (type == "none") return {};
-    else throw std::runtime_error(desc.Source() + ": unknown tail.type \"" + type + "\"");
+    if (type == "low")
+      rel = {{0, 0}, {0.3, 0.25}, {0.42, 0.6}, {0.45, 0.95}};
+    else if (type == "whip")
+      rel = {{0, 0}, {0.18, 0.3}, {0.22, 0.7}, {0.3, 0.92}, {0.42, 0.98}};
+    else if (type == "level")
+      rel = {{0, 0}, {0.4, 0.05}, {0.7, 0.16}, {0.98, 0.3}};
+    else if (type == "up")
+      rel = {{0, 0}, {0.18, -0.35}, {0.22, -0.7}, {0.16, -0.98}};
+    else if (type == "sickle")
+      rel = {{0, 0}, {0.2, -0.4}, {0.12, -0.75}, {-0.12, -0.88}, {-0.3, -0.78}};
+    else if (type == "curl")
+      rel = {{0, 0}, {0.12, -0.3}, {0.02, -0.55}, {-0.22, -0.55}, {-0.3, -0.35}, {-0.18, -0.2}};
+    else if (type == "plume")
+      rel = {{0, 0}, {0.08, -0.4}, {-0.12, -0.75}, {-0.45, -0.85}, {-0.75, -0.7}};
+    else if (type == "ring")
+      rel = {{0, 0}, {0.15, 0.35}, {0.25, 0.7}, {0.45, 0.78}, {0.5, 0.55}, {0.38, 0.45}};
+    else if (type == "bob")
+      rel = {{0, 0}, {0.5, -0.2}, {0.9, -0.25}};
+    else if (type == "screw")
+      rel = {{0, 0}, {0.4, 0.3}, {0.55, 0.7}, {0.4, 0.95}};
+    else if (type == "none")
+      return {};
+    else
+      throw std::runtime_error(desc.Source() + ": unknown tail.type \"" + type + "\"");
     std::vector<P> out;
     for (P r : rel) out.push_back(tailset + Rotate(r * tl, a));
     return out;
@@ -352,14 +390,26 @@ struct Figure {
     const double tilt = N("ear.angle", 0);
     P b = ear_local + (far ? P{-0.12 * hl, -0.02 * hl} : P{0, 0});
     std::vector<P> rel;
-    if (type == "prick") rel = {{-0.2, 0.05}, {-0.12, -0.35}, {0.04, -0.62}, {0.14, -0.4}, {0.2, 0.02}};
-    else if (type == "bat") rel = {{-0.25, 0.05}, {-0.22, -0.4}, {0.02, -0.72}, {0.2, -0.45}, {0.3, 0.05}};
-    else if (type == "semi") rel = {{-0.18, 0.05}, {-0.1, -0.28}, {-0.1, -0.42}, {-0.22, -0.3}, {0.04, -0.45}, {0.16, -0.3}, {0.18, 0.03}};
-    else if (type == "drop") rel = {{-0.22, -0.04}, {-0.05, -0.1}, {0.14, -0.02}, {0.1, 0.3}, {-0.08, 0.45}, {-0.24, 0.22}};
-    else if (type == "pendant") rel = {{-0.2, -0.05}, {0.0, -0.1}, {0.18, 0.02}, {0.2, 0.5}, {0.08, 0.95}, {-0.12, 1.0}, {-0.24, 0.6}, {-0.22, 0.15}};
-    else if (type == "button") rel = {{0.12, 0.04}, {0.02, -0.2}, {-0.16, -0.18}, {-0.36, 0.05}, {-0.3, 0.14}, {-0.08, 0.05}};
-    else if (type == "rose") rel = {{-0.1, 0.02}, {0.0, -0.14}, {0.22, -0.16}, {0.42, -0.08}, {0.3, 0.0}, {0.12, 0.06}};
-    else throw std::runtime_error(desc.Source() + ": unknown ear.type \"" + type + "\"");
+    if (type == "prick")
+      rel = {{-0.2, 0.05}, {-0.12, -0.35}, {0.04, -0.62}, {0.14, -0.4}, {0.2, 0.02}};
+    else if (type == "bat")
+      rel = {{-0.25, 0.05}, {-0.22, -0.4}, {0.02, -0.72}, {0.2, -0.45}, {0.3, 0.05}};
+    else if (type == "semi")
+      rel = {{-0.18, 0.05}, {-0.1, -0.28}, {-0.1, -0.42}, {-0.22, -0.3},
+             {0.04, -0.45}, {0.16, -0.3},  {0.18, 0.03}};
+    else if (type == "drop")
+      rel = {{-0.22, -0.04}, {-0.05, -0.1}, {0.14, -0.02},
+             {0.1, 0.3},     {-0.08, 0.45}, {-0.24, 0.22}};
+    else if (type == "pendant")
+      rel = {{-0.2, -0.05}, {0.0, -0.1},  {0.18, 0.02}, {0.2, 0.5},
+             {0.08, 0.95},  {-0.12, 1.0}, {-0.24, 0.6}, {-0.22, 0.15}};
+    else if (type == "button")
+      rel = {{0.12, 0.04},  {0.02, -0.2}, {-0.16, -0.18},
+             {-0.36, 0.05}, {-0.3, 0.14}, {-0.08, 0.05}};
+    else if (type == "rose")
+      rel = {{-0.1, 0.02}, {0.0, -0.14}, {0.22, -0.16}, {0.42, -0.08}, {0.3, 0.0}, {0.12, 0.06}};
+    else
+      throw std::runtime_error(desc.Source() + ": unknown ear.type \"" + type + "\"");
     std::vector<P> out;
     for (P r : rel) out.push_back(Head(b + Rotate(r * size, tilt)));
     return out;
@@ -408,14 +458,15 @@ std::vector<P> Outline(cairo_t* cr, const std::function<void(cairo_t*)>& path, d
 
 // Locks of hair hanging from a base line in the direction `dir`: a closed shape from the base
 // line out to ragged tips.
-void Fringe(cairo_t* cr, const std::vector<P>& base, P dir, double length, double spacing, Random& rnd,
-            double raggedness = 0.35) {
+void Fringe(cairo_t* cr, const std::vector<P>& base, P dir, double length, double spacing,
+            Random& rnd, double raggedness = 0.35) {
   if (base.size() < 2 || length <= 0) return;
   std::vector<P> edge;
   for (std::size_t i = 0; i + 1 < base.size(); ++i) {
     double seg = Len(base[i + 1] - base[i]);
     int n = std::max(1, static_cast<int>(seg / spacing));
-    for (int k = 0; k < n; ++k) edge.push_back(Lerp(base[i], base[i + 1], static_cast<double>(k) / n));
+    for (int k = 0; k < n; ++k)
+      edge.push_back(Lerp(base[i], base[i + 1], static_cast<double>(k) / n));
   }
   edge.push_back(base.back());
   std::vector<P> shape;
@@ -435,13 +486,14 @@ void Fringe(cairo_t* cr, const std::vector<P>& base, P dir, double length, doubl
 }
 
 // Bumps or spikes along the outline of a shape, pointing outwards (away from `centre`).
-void Tufts(cairo_t* cr, const std::vector<P>& outline, P centre, double size, bool spiky, Random& rnd,
-           P flow = {0.35, 0.45}) {
+void Tufts(cairo_t* cr, const std::vector<P>& outline, P centre, double size, bool spiky,
+           Random& rnd, P flow = {0.35, 0.45}) {
   for (std::size_t i = 0; i < outline.size(); ++i) {
     P p = outline[i];
     P out = Unit(p - centre);
     if (spiky) {
-      P tangent = Unit(outline[(i + 1) % outline.size()] - outline[i == 0 ? outline.size() - 1 : i - 1]);
+      P tangent =
+          Unit(outline[(i + 1) % outline.size()] - outline[i == 0 ? outline.size() - 1 : i - 1]);
       P dir = Unit(out + flow);
       double s = size * rnd.Uniform(0.6, 1.2);
       P a = p + tangent * (size * 0.45), b = p - tangent * (size * 0.45);
@@ -452,7 +504,8 @@ void Tufts(cairo_t* cr, const std::vector<P>& outline, P centre, double size, bo
       cairo_line_to(cr, b.x, b.y);
       cairo_close_path(cr);
     } else {
-      Ellipse(cr, p + out * (size * 0.15), size * rnd.Uniform(0.75, 1.1), size * rnd.Uniform(0.75, 1.1));
+      Ellipse(cr, p + out * (size * 0.15), size * rnd.Uniform(0.75, 1.1),
+              size * rnd.Uniform(0.75, 1.1));
     }
   }
 }
@@ -489,7 +542,11 @@ struct Part {
 class Painter {
  public:
   Painter(cairo_t* cr, const ArtDescription& desc, const Figure& fig, double unit_px)
-      : cr_(cr), desc_(desc), f_(fig), rnd_(static_cast<unsigned>(desc.Number("seed", 7))), px_(1 / unit_px) {
+      : cr_(cr),
+        desc_(desc),
+        f_(fig),
+        rnd_(static_cast<unsigned>(desc.Number("seed", 7))),
+        px_(1 / unit_px) {
     base_ = desc.Colour("coat.colour", Rgb{200, 150, 90});
     outline_ = desc.Colour("outline", Darker(base_, 0.72));
     ow_ = desc.Number("outline.width", 1.25) * px_;
@@ -501,13 +558,17 @@ class Painter {
     {
       std::vector<Part> far{{[this](cairo_t* c) { f_.LegShape(c, f_.front_far); }, base_},
                             {[this](cairo_t* c) { f_.LegShape(c, f_.hind_far); }, base_}};
-      if (desc_.Word("tail.side", "near") == "far") far.push_back({[this](cairo_t* c) { f_.TailShape(c); }, base_});
+      if (desc_.Word("tail.side", "near") == "far")
+        far.push_back({[this](cairo_t* c) { f_.TailShape(c); }, base_});
       AddFootHair(far, {&f_.front_far, &f_.hind_far});
-      Layer(far, [this] {
-        Marks("mark", true);
-        Feathering(true);
-        Shade(0.3);
-      }, true);
+      Layer(
+          far,
+          [this] {
+            Marks("mark", true);
+            Feathering(true);
+            Shade(0.3);
+          },
+          true);
     }
     if (ears_behind) EarLayer(true);
     // The body.
@@ -516,16 +577,20 @@ class Painter {
                            {[this](cairo_t* c) { f_.HeadShape(c); }, base_},
                            {[this](cairo_t* c) { f_.LegShape(c, f_.front_near); }, base_},
                            {[this](cairo_t* c) { f_.LegShape(c, f_.hind_near); }, base_}};
-    if (desc_.Word("tail.side", "near") == "near") body.push_back({[this](cairo_t* c) { f_.TailShape(c); }, base_});
+    if (desc_.Word("tail.side", "near") == "near")
+      body.push_back({[this](cairo_t* c) { f_.TailShape(c); }, base_});
     AddCoatParts(body);
     AddFootHair(body, {&f_.front_near, &f_.hind_near});
-    Layer(body, [this] {
-      Marks("mark", false);
-      Texture();
-      Shade(0);
-      Contours();
-      LegLines();
-    }, false);
+    Layer(
+        body,
+        [this] {
+          Marks("mark", false);
+          Texture();
+          Shade(0);
+          Contours();
+          LegLines();
+        },
+        false);
     EarLayer(false);
     Face();
     Overs();
@@ -581,30 +646,34 @@ class Painter {
     if (feather > 0) {
       parts.push_back({[this, far_ear, feather](cairo_t* c) {
                          auto ear = f_.EarOutline(far_ear);
-                         std::vector<P> lower(ear.begin() + static_cast<long>(ear.size() / 3), ear.end());
+                         std::vector<P> lower(ear.begin() + static_cast<long>(ear.size() / 3),
+                                              ear.end());
                          Random r(11);
                          Fringe(c, lower, P{0.25, 1}, feather, 3.2, r, 0.45);
                        },
                        colour});
     }
     if (behind || !far_ear) {
-      Layer(parts, [this, far_ear, behind] {
-        if (behind) {
-          // The inside of an upright ear.
-          auto ear = f_.EarOutline(far_ear);
-          std::vector<P> inner;
-          P c{0, 0};
-          for (P p : ear) c = c + p * (1.0 / static_cast<double>(ear.size()));
-          for (P p : ear) inner.push_back(Lerp(c, p, 0.62) + P{-0.6, 1.2});
-          cairo_new_path(cr_);
-          Spline(cr_, inner, true);
-          SetColour(cr_, desc_.Colour("ear.inner", Mix(base_, Rgb{120, 70, 60}, 0.5)), 0.85);
-          cairo_fill(cr_);
-        }
-        Marks("earmark", false);
-        EarTexture();
-        Shade(far_ear ? 0.35 : 0);
-      }, far_ear);
+      Layer(
+          parts,
+          [this, far_ear, behind] {
+            if (behind) {
+              // The inside of an upright ear.
+              auto ear = f_.EarOutline(far_ear);
+              std::vector<P> inner;
+              P c{0, 0};
+              for (P p : ear) c = c + p * (1.0 / static_cast<double>(ear.size()));
+              for (P p : ear) inner.push_back(Lerp(c, p, 0.62) + P{-0.6, 1.2});
+              cairo_new_path(cr_);
+              Spline(cr_, inner, true);
+              SetColour(cr_, desc_.Colour("ear.inner", Mix(base_, Rgb{120, 70, 60}, 0.5)), 0.85);
+              cairo_fill(cr_);
+            }
+            Marks("earmark", false);
+            EarTexture();
+            Shade(far_ear ? 0.35 : 0);
+          },
+          far_ear);
     }
   }
 
@@ -620,8 +689,9 @@ class Painter {
     if (belly > 0) {
       body.push_back({[this, belly](cairo_t* c) {
                         Random r(21);
-                        std::vector<P> base{f_.brisket + P{-0.1 * f_.L, -3}, f_.brisket + P{0.1 * f_.L, 0},
-                                            Lerp(f_.brisket, f_.loin, 0.6), f_.loin + P{0.04 * f_.L, -2}};
+                        std::vector<P> base{
+                            f_.brisket + P{-0.1 * f_.L, -3}, f_.brisket + P{0.1 * f_.L, 0},
+                            Lerp(f_.brisket, f_.loin, 0.6), f_.loin + P{0.04 * f_.L, -2}};
                         Fringe(c, base, P{0.15, 1}, belly, 3.5, r);
                       },
                       hair});
@@ -631,11 +701,13 @@ class Painter {
       body.push_back({[this, legs](cairo_t* c) {
                         Random r(22);
                         const Leg& fl = f_.front_near;
-                        std::vector<P> back_front{fl.spine[1] + P{fl.bone * 0.6, 0}, fl.spine[2] + P{fl.bone * 0.5, 0},
+                        std::vector<P> back_front{fl.spine[1] + P{fl.bone * 0.6, 0},
+                                                  fl.spine[2] + P{fl.bone * 0.5, 0},
                                                   fl.spine[3] + P{fl.bone * 0.45, -2}};
                         Fringe(c, back_front, P{0.9, 0.5}, legs, 3, r);
                         const Leg& hl = f_.hind_near;
-                        std::vector<P> trousers{f_.buttock + P{-2, 2}, hl.spine[1] + P{hl.bone * 1.3, 4},
+                        std::vector<P> trousers{f_.buttock + P{-2, 2},
+                                                hl.spine[1] + P{hl.bone * 1.3, 4},
                                                 hl.spine[2] + P{hl.bone * 0.4, -2}};
                         Fringe(c, trousers, P{0.8, 0.6}, legs * 1.1, 3, r);
                       },
@@ -645,8 +717,9 @@ class Painter {
     if (chest > 0) {
       body.push_back({[this, chest](cairo_t* c) {
                         Random r(23);
-                        std::vector<P> base{f_.Head({-f_.sl * 0.5, f_.hd * 0.9}), f_.neck_front + P{-2, 0},
-                                            f_.chest_front + P{1, 0}, f_.chest_front + P{4, f_.chest * 0.3}};
+                        std::vector<P> base{f_.Head({-f_.sl * 0.5, f_.hd * 0.9}),
+                                            f_.neck_front + P{-2, 0}, f_.chest_front + P{1, 0},
+                                            f_.chest_front + P{4, f_.chest * 0.3}};
                         Fringe(c, base, P{-0.35, 1}, chest, 3.5, r);
                       },
                       hair});
@@ -665,13 +738,15 @@ class Painter {
                       },
                       desc_.Colour("coat.ruff_colour", base_)});
     }
-    const double skirt = desc_.Number("coat.skirt", 0);  // height above ground of a floor-length coat
+    const double skirt =
+        desc_.Number("coat.skirt", 0);  // height above ground of a floor-length coat
     if (skirt > 0 || desc_.Has("coat.skirt")) {
       body.push_back({[this, skirt](cairo_t* c) {
                         Random r(24);
-                        std::vector<P> base{f_.chest_front + P{2, 4}, f_.brisket + P{-0.12 * f_.L, -8},
-                                            Lerp(f_.brisket, f_.loin, 0.5) + P{0, -6}, f_.loin + P{0.1 * f_.L, -8},
-                                            f_.buttock + P{-1, 6}};
+                        std::vector<P> base{f_.chest_front + P{2, 4},
+                                            f_.brisket + P{-0.12 * f_.L, -8},
+                                            Lerp(f_.brisket, f_.loin, 0.5) + P{0, -6},
+                                            f_.loin + P{0.1 * f_.L, -8}, f_.buttock + P{-1, 6}};
                         double drop = 0;
                         for (P p : base) drop = std::max(drop, -p.y - skirt);
                         Fringe(c, base, P{0.08, 1}, drop, 3.2, r, 0.2);
@@ -685,7 +760,9 @@ class Painter {
         body.push_back({[this, part, fluff](cairo_t* c) {
                           auto pts = Outline(c, part.path, fluff * 0.9);
                           P centre{0, 0};
-                          for (P p : pts) centre = centre + p * (1.0 / static_cast<double>(std::max<std::size_t>(1, pts.size())));
+                          for (P p : pts)
+                            centre = centre + p * (1.0 / static_cast<double>(
+                                                             std::max<std::size_t>(1, pts.size())));
                           Random r(static_cast<unsigned>(pts.size()) + 31);
                           Tufts(c, pts, centre, fluff, false, r);
                         },
@@ -699,7 +776,9 @@ class Painter {
         body.push_back({[this, part, wire](cairo_t* c) {
                           auto pts = Outline(c, part.path, wire * 0.8);
                           P centre{0, 0};
-                          for (P p : pts) centre = centre + p * (1.0 / static_cast<double>(std::max<std::size_t>(1, pts.size())));
+                          for (P p : pts)
+                            centre = centre + p * (1.0 / static_cast<double>(
+                                                             std::max<std::size_t>(1, pts.size())));
                           Random r(static_cast<unsigned>(pts.size()) + 41);
                           Tufts(c, pts, centre, wire, true, r);
                         },
@@ -718,7 +797,8 @@ class Painter {
                          Random r(26);
                          const P foot = leg->foot;
                          const double w = leg->bone;
-                         std::vector<P> base{foot + P{-w * 1.1, -length * 0.8}, foot + P{-w * 0.2, -length * 1.1},
+                         std::vector<P> base{foot + P{-w * 1.1, -length * 0.8},
+                                             foot + P{-w * 0.2, -length * 1.1},
                                              foot + P{w * 0.9, -length * 0.8}};
                          Fringe(c, base, P{0.15, 1}, length * 1.05, 2.2, r, 0.3);
                        },
@@ -840,7 +920,8 @@ class Painter {
     for (int i = 0; i < count; ++i) {
       P p = centre + P{rnd_.Uniform(-rx, rx), rnd_.Uniform(-ry, ry)};
       bool dark = i % 2 == 0;
-      cairo_set_source_rgba(cr_, dark ? 0 : 1, dark ? 0 : 1, dark ? 0 : 1, alpha * (dark ? 1 : 0.8));
+      cairo_set_source_rgba(cr_, dark ? 0 : 1, dark ? 0 : 1, dark ? 0 : 1,
+                            alpha * (dark ? 1 : 0.8));
       cairo_new_path(cr_);
       switch (f_.coat) {
         case Coat::kCurly: {
@@ -851,7 +932,8 @@ class Painter {
           break;
         }
         case Coat::kWire: {
-          P d = Rotate(P{1, 0.4}, rnd_.Uniform(-60, 60)) * (rnd_.Uniform(2, 4) * desc_.Number("texture.size", 1));
+          P d = Rotate(P{1, 0.4}, rnd_.Uniform(-60, 60)) *
+                (rnd_.Uniform(2, 4) * desc_.Number("texture.size", 1));
           cairo_set_line_width(cr_, 0.9 * px_);
           cairo_move_to(cr_, p.x, p.y);
           cairo_line_to(cr_, p.x + d.x, p.y + d.y);
@@ -859,10 +941,12 @@ class Painter {
         }
         case Coat::kFluffy:
         case Coat::kDouble: {
-          P d = Rotate(P{0.5, 1}, rnd_.Uniform(-40, 40)) * (rnd_.Uniform(3, 6) * desc_.Number("texture.size", 1));
+          P d = Rotate(P{0.5, 1}, rnd_.Uniform(-40, 40)) *
+                (rnd_.Uniform(3, 6) * desc_.Number("texture.size", 1));
           cairo_set_line_width(cr_, 1.0 * px_);
           cairo_move_to(cr_, p.x, p.y);
-          cairo_curve_to(cr_, p.x + d.x * 0.3 + 1, p.y + d.y * 0.4, p.x + d.x * 0.7 - 1, p.y + d.y * 0.7, p.x + d.x, p.y + d.y);
+          cairo_curve_to(cr_, p.x + d.x * 0.3 + 1, p.y + d.y * 0.4, p.x + d.x * 0.7 - 1,
+                         p.y + d.y * 0.7, p.x + d.x, p.y + d.y);
           break;
         }
         case Coat::kLong: {
@@ -870,7 +954,8 @@ class Painter {
           double sway = rnd_.Uniform(-2, 2);
           cairo_set_line_width(cr_, 0.9 * px_);
           cairo_move_to(cr_, p.x, p.y);
-          cairo_curve_to(cr_, p.x + sway, p.y + len * 0.35, p.x - sway, p.y + len * 0.65, p.x + 1.5, p.y + len);
+          cairo_curve_to(cr_, p.x + sway, p.y + len * 0.35, p.x - sway, p.y + len * 0.65, p.x + 1.5,
+                         p.y + len);
           break;
         }
         default:
@@ -900,7 +985,8 @@ class Painter {
     const double density = desc_.Number("texture.density", 1);
     P centre{f_.L * 0.5, -kH * 0.6};
     Strands(centre, f_.L * 0.62, kH * 0.55, static_cast<int>(420 * density * f_.L / 110));
-    Strands(f_.Head({-f_.hl * 0.5, f_.hd * 0.4}), f_.hl * 0.55, f_.hd * 0.6, static_cast<int>(80 * density));
+    Strands(f_.Head({-f_.hl * 0.5, f_.hd * 0.4}), f_.hl * 0.55, f_.hd * 0.6,
+            static_cast<int>(80 * density));
   }
 
   // --- markings ---------------------------------------------------------------------------
@@ -914,21 +1000,60 @@ class Painter {
 
  public:
   std::map<std::string, P> Anchors() const {
-    return {{"withers", f_.withers}, {"croup", f_.croup}, {"tailset", f_.tailset}, {"buttock", f_.buttock},
-            {"chest", f_.chest_front}, {"brisket", f_.brisket}, {"loin", f_.loin}, {"hip", f_.hip},
-            {"stifle", f_.stifle}, {"elbow", f_.elbow}, {"occiput", f_.occiput}, {"eye", f_.Head(f_.eye_local)},
-            {"nose", f_.Head(f_.nose_local)}, {"ear", f_.Head(f_.ear_local)}, {"throat", f_.Head(f_.throat_local)},
+    return {{"withers", f_.withers},
+            {"croup", f_.croup},
+            {"tailset", f_.tailset},
+            {"buttock", f_.buttock},
+            {"chest", f_.chest_front},
+            {"brisket", f_.brisket},
+            {"loin", f_.loin},
+            {"hip", f_.hip},
+            {"stifle", f_.stifle},
+            {"elbow", f_.elbow},
+            {"occiput", f_.occiput},
+            {"eye", f_.Head(f_.eye_local)},
+            {"nose", f_.Head(f_.nose_local)},
+            {"ear", f_.Head(f_.ear_local)},
+            {"throat", f_.Head(f_.throat_local)},
             {"mouth", f_.Head({-f_.hl + 0.06 * f_.hl, f_.stop + f_.md * 0.78})},
             {"flank", Lerp(f_.brisket, f_.hip, 0.55) + P{0, -8}},
-            {"frontfoot", f_.front_near.foot}, {"hindfoot", f_.hind_near.foot},
+            {"frontfoot", f_.front_near.foot},
+            {"hindfoot", f_.hind_near.foot},
             {"frontleg", Lerp(f_.front_near.spine[2], f_.front_near.spine[3], 0.3)},
             {"farfrontleg", Lerp(f_.front_far.spine[2], f_.front_far.spine[3], 0.3)},
             {"origin", P{0, 0}}};
   }
 
  private:
-  // Runs the marks (`key` lines) of the description; each is "KEY kind colour args...".
+  // One mark line of the description: "KEY kind colour args...", drawn on the near or the far
+  // side.
+  struct Mark {
+    const ArtDescription& desc;
+    const ArtLine& line;
+    const std::string& kind;
+    Rgb colour;
+    bool far;
+    // Word i as a number, or the fallback when the line has no word i.
+    double Num(std::size_t i, double fallback) const {
+      return i < line.words.size() ? ToNumber(desc, line, i) : fallback;
+    }
+  };
+  using MarkDrawer = void (Painter::*)(const Mark&);
+
+  // Runs the marks (`key` lines) of the description, each by the drawer of its kind.
   void Marks(const std::string& key, bool far) {
+    static const std::map<std::string, MarkDrawer> kDrawers = {
+        {"socks", &Painter::MarkSocks},        {"ellipse", &Painter::MarkEllipseOrRect},
+        {"rect", &Painter::MarkEllipseOrRect}, {"poly", &Painter::MarkPoly},
+        {"spots", &Painter::MarkSpots},        {"patches", &Painter::MarkSpots},
+        {"merle", &Painter::MarkSpots},        {"brindle", &Painter::MarkBrindle},
+        {"saddle", &Painter::MarkSaddle},      {"overlay", &Painter::MarkOverlay},
+        {"muzzle", &Painter::MarkMuzzle},      {"mask", &Painter::MarkMuzzle},
+        {"blaze", &Painter::MarkBlaze},        {"chest", &Painter::MarkChest},
+        {"collar", &Painter::MarkCollar},      {"belly", &Painter::MarkBelly},
+        {"tailtip", &Painter::MarkTailTip},    {"head", &Painter::MarkHead},
+        {"points", &Painter::MarkPoints},
+    };
     for (const ArtLine& line : desc_.Repeated()) {
       if (line.words[0] != key || line.words.size() < 3) continue;
       const std::string& kind = line.words[1];
@@ -938,210 +1063,253 @@ class Painter {
       } catch (const std::invalid_argument& e) {
         desc_.Fail(line.line, e.what());
       }
-      auto num = [&](std::size_t i, double fallback) {
-        return i < line.words.size() ? ToNumber(desc_, line, i) : fallback;
-      };
+      const auto drawer = kDrawers.find(kind);
+      if (drawer == kDrawers.end()) desc_.Fail(line.line, "unknown mark \"" + kind + "\"");
       cairo_new_path(cr_);
       SetColour(cr_, colour);
-      if (kind == "socks") {
-        // socks COLOUR HEIGHT [front|hind|all]: the lower legs.
-        double h = num(3, 20);
-        std::string which = line.words.size() > 4 ? line.words[4] : "all";
-        auto sock = [&](const Leg& leg, bool front) {
-          if ((which == "front" && !front) || (which == "hind" && front)) return;
-          P f = leg.foot;
-          cairo_rectangle(cr_, f.x - leg.bone * 3, -h, leg.bone * 5, h + 5);
-        };
-        if (far) { sock(f_.front_far, true); sock(f_.hind_far, false); }
-        else { sock(f_.front_near, true); sock(f_.hind_near, false); }
-        cairo_fill(cr_);
-      } else if (kind == "ellipse" || kind == "rect") {
-        // ellipse COLOUR ANCHOR DX DY RX RY [ANGLE] [ALPHA] (head: head frame)
-        if (far && !(line.words.size() > 10 && line.words[10] == "far")) continue;
-        const std::string frame = line.words.size() > 3 ? line.words[3] : "origin";
-        P c{num(4, 0), num(5, 0)};
-        double rx = num(6, 5), ry = num(7, 5), angle = num(8, 0), alpha = num(9, 1);
-        SetColour(cr_, colour, alpha);
-        if (frame == "head") {
-          c = f_.Head(c);
-          angle += f_.head_tilt;
-        } else {
-          c = Anchor(line, frame) + c;
-        }
-        if (kind == "ellipse") Ellipse(cr_, c, rx, ry, angle);
-        else {
-          cairo_save(cr_);
-          cairo_translate(cr_, c.x, c.y);
-          cairo_rotate(cr_, angle * kPi / 180);
-          cairo_rectangle(cr_, -rx, -ry, 2 * rx, 2 * ry);
-          cairo_restore(cr_);
-        }
-        cairo_fill(cr_);
-      } else if (kind == "poly") {
-        // poly COLOUR ANCHOR|head ALPHA x,y x,y ...: a smooth closed shape
-        if (far) continue;
-        const std::string frame = line.words[3];
-        double alpha = num(4, 1);
-        std::vector<P> pts;
-        for (std::size_t i = 5; i < line.words.size(); ++i) {
-          const std::string& w = line.words[i];
-          auto comma = w.find(',');
-          if (comma == std::string::npos) desc_.Fail(line.line, "\"" + w + "\" is not x,y");
-          P p{std::stod(w.substr(0, comma)), std::stod(w.substr(comma + 1))};
-          pts.push_back(frame == "head" ? f_.Head(p) : Anchor(line, frame) + p);
-        }
-        SetColour(cr_, colour, alpha);
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-      } else if (kind == "spots" || kind == "patches" || kind == "merle") {
-        // spots COLOUR SIZE COUNT SEED: round spots; patches: large ragged ones; merle: torn
-        if (far && kind != "spots") continue;
-        double size = num(3, 4);
-        int count = static_cast<int>(num(4, 60));
-        Random r(static_cast<unsigned>(num(5, 3)) + (far ? 100u : 0u));
-        double x0 = -25, x1 = f_.L + 30, y0 = f_.occiput.y - f_.hl * 0.6, y1 = 0;
-        for (int i = 0; i < count; ++i) {
-          P p{r.Uniform(x0, x1), r.Uniform(y0, y1)};
-          double s = size * r.Uniform(0.6, 1.25);
-          if (p.y > -kH * 0.35) s *= 0.7;  // smaller on the legs
-          if (kind == "spots") {
-            Ellipse(cr_, p, s, s * r.Uniform(0.8, 1.0), r.Uniform(0, 180));
-          } else {
-            std::vector<P> blob;
-            int n = 7;
-            for (int k = 0; k < n; ++k) {
-              double a = 2 * kPi * k / n;
-              double rr = s * r.Uniform(kind == "merle" ? 0.35 : 0.6, 1.2);
-              blob.push_back(p + P{std::cos(a) * rr * 1.2, std::sin(a) * rr * 0.9});
-            }
-            cairo_new_sub_path(cr_);
-            Spline(cr_, blob, true);
-          }
-        }
-        cairo_fill(cr_);
-      } else if (kind == "brindle") {
-        // brindle COLOUR SPACING ALPHA: dark irregular stripes
-        double spacing = num(3, 5);
-        SetColour(cr_, colour, num(4, 0.6));
-        Random r(77);
-        cairo_set_line_width(cr_, spacing * 0.4);
-        for (double x = -30; x < f_.L + 40; x += spacing * r.Uniform(0.7, 1.3)) {
-          cairo_new_path(cr_);
-          P p{x, f_.occiput.y - f_.hl};
-          cairo_move_to(cr_, p.x, p.y);
-          while (p.y < 0) {
-            P q = p + P{r.Uniform(-1.5, 3.5), r.Uniform(5, 9)};
-            cairo_line_to(cr_, q.x, q.y);
-            p = q;
-          }
-          cairo_stroke(cr_);
-        }
-      } else if (kind == "saddle") {
-        // saddle COLOUR FRONT BACK DEPTH: a dark back from FRONT to BACK (fractions of the
-        // body length), DEPTH units down from the topline
-        if (far) continue;
-        double a = num(3, 0.2), b = num(4, 0.9), depth = num(5, 30);
-        std::vector<P> pts{{a * f_.L, -kH - 8}, {b * f_.L, -kH - 8 + f_.slope}, {b * f_.L + 6, -kH + depth * 0.5 + f_.slope},
-                           {b * f_.L - 6, -kH + depth + f_.slope}, {Lerp(P{a * f_.L, 0}, P{b * f_.L, 0}, 0.5).x, -kH + depth * 1.1},
-                           {a * f_.L + 4, -kH + depth}, {a * f_.L - 4, -kH + depth * 0.4}};
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-      } else if (kind == "overlay") {
-        // overlay COLOUR ALPHA: darker tips over the back, head and ears, fading downwards
-        double alpha = num(3, 0.5);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, f_.occiput.y - f_.hl * 0.5, 0, -kH * 0.45);
-        cairo_pattern_add_color_stop_rgba(g, 0, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, alpha);
-        cairo_pattern_add_color_stop_rgba(g, 1, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0, 0);
-        cairo_set_source(cr_, g);
-        cairo_paint(cr_);
-        cairo_pattern_destroy(g);
-      } else if (kind == "muzzle" || kind == "mask") {
-        // muzzle COLOUR [REACH]: the muzzle from the stop forward; mask also takes the eyes
-        if (far) continue;
-        double reach = num(3, kind == "mask" ? 1.0 : 0.0);
-        std::vector<P> local{{-f_.sl + f_.sl * 0.1 * reach - 2, -f_.dome},
-                             {-f_.hl - 4, f_.stop - 3},
-                             {-f_.hl - 4, f_.stop + f_.md + f_.flews + 3},
-                             {-f_.sl * (0.9 - 0.25 * reach), f_.hd * 0.95},
-                             {-f_.sl * (0.85 - 0.3 * reach), f_.hd * 0.5},
-                             {-f_.sl * (0.8 - 0.25 * reach), f_.eye_local.y - 3 * reach}};
-        if (kind == "mask") local.insert(local.begin(), P{-f_.sl * 0.62, f_.eye_local.y - 5});
-        std::vector<P> pts;
-        for (P p : local) pts.push_back(f_.Head(p));
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-      } else if (kind == "blaze") {
-        // blaze COLOUR WIDTH: up the muzzle and the forehead
-        if (far) continue;
-        double w = num(3, 3);
-        std::vector<P> local{{-f_.hl - 3, f_.stop + 1}, {-f_.sl - f_.ml * 0.2, f_.stop - w * 0.3},
-                             {-f_.sl * 0.75, -f_.dome - 4}, {-f_.sl * 0.45, -f_.dome - 4},
-                             {-f_.sl * 0.75, -f_.dome + w}, {-f_.sl - f_.ml * 0.3, f_.stop + w},
-                             {-f_.hl + 2, f_.stop + w * 1.2}};
-        std::vector<P> pts;
-        for (P p : local) pts.push_back(f_.Head(p));
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-      } else if (kind == "chest") {
-        // chest COLOUR SIZE: the throat, front and brisket
-        if (far) continue;
-        double s = num(3, 1);
-        std::vector<P> pts{f_.Head({-f_.sl * 0.7, f_.hd * 0.85}), f_.chest_front + P{-6, -10 * s},
-                           f_.chest_front + P{-6, 8 * s}, f_.brisket + P{-0.05 * f_.L, 4},
-                           f_.brisket + P{0.04 * f_.L * s, 2}, f_.chest_front + P{10 * s, 4 * s},
-                           f_.neck_front + P{6 * s, -2}, f_.Head({-f_.sl * 0.2, f_.hd * 0.9})};
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-      } else if (kind == "collar") {
-        // collar COLOUR WIDTH: a full band round the neck
-        if (far) continue;
-        double w = num(3, 8);
-        P a = Lerp(f_.withers, f_.occiput, 0.35), b = Lerp(f_.neck_front, f_.Head(f_.throat_local), 0.3);
-        P d = Unit(f_.occiput - f_.withers) * w;
-        std::vector<P> pts{a + P{0, -6}, a + d + P{0, -6}, b + d + P{-4, 4}, b + P{-4, 4}};
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-      } else if (kind == "belly") {
-        // belly COLOUR HEIGHT: everything below HEIGHT between the legs
-        double h = num(3, 40);
-        cairo_rectangle(cr_, f_.brisket.x - 0.2 * f_.L, -h, f_.L * 0.75, h + 1);
-        cairo_fill(cr_);
-      } else if (kind == "tailtip") {
-        auto spine = f_.TailSpine();
-        if (spine.size() < 2 || far != (desc_.Word("tail.side", "near") == "far")) continue;
-        Ellipse(cr_, spine.back(), num(3, 8), num(3, 8));
-        cairo_fill(cr_);
-      } else if (kind == "head") {
-        if (far) continue;
-        f_.HeadShape(cr_);
-        cairo_fill(cr_);
-      } else if (kind == "points") {
-        // points COLOUR: tan points of black-and-tan dogs
-        if (far) {
-          cairo_rectangle(cr_, -20, -std::max(14.0, (kH - f_.chest) * 0.35), f_.L + 40, 30);
-          cairo_fill(cr_);
-          continue;
-        }
-        P eye = f_.Head(f_.eye_local);
-        Ellipse(cr_, eye + Rotate(P{0.5, -4.2}, f_.head_tilt), 2.6, 1.9, f_.head_tilt);
-        std::vector<P> cheek{{-f_.hl - 3, f_.stop + f_.md * 0.45}, {-f_.hl - 3, f_.stop + f_.md + f_.flews + 4},
-                             {-f_.sl * 0.5, f_.hd + 2}, {-f_.sl * 0.55, f_.hd * 0.62}, {-f_.sl * 0.95, f_.stop + f_.md * 0.3}};
-        std::vector<P> pts;
-        for (P p : cheek) pts.push_back(f_.Head(p));
-        Spline(cr_, pts, true);
-        cairo_fill(cr_);
-        Ellipse(cr_, f_.chest_front + P{4, 4}, 5, 6.5, 20);
-        cairo_fill(cr_);
-        if (!(line.words.size() > 3 && line.words[3] == "face")) {
-          cairo_rectangle(cr_, -20, -std::max(14.0, (kH - f_.chest) * 0.35), f_.L + 40, 30);
-        }
-        cairo_fill(cr_);
-        Ellipse(cr_, f_.tailset + P{1, 8}, 5, 8, 0);
-        cairo_fill(cr_);
+      (this->*drawer->second)(Mark{desc_, line, kind, colour, far});
+    }
+  }
+
+  void MarkSocks(const Mark& m) {
+    // socks COLOUR HEIGHT [front|hind|all]: the lower legs.
+    double h = m.Num(3, 20);
+    std::string which = m.line.words.size() > 4 ? m.line.words[4] : "all";
+    auto sock = [&](const Leg& leg, bool front) {
+      if ((which == "front" && !front) || (which == "hind" && front)) return;
+      P f = leg.foot;
+      cairo_rectangle(cr_, f.x - leg.bone * 3, -h, leg.bone * 5, h + 5);
+    };
+    if (m.far) {
+      sock(f_.front_far, true);
+      sock(f_.hind_far, false);
+    } else {
+      sock(f_.front_near, true);
+      sock(f_.hind_near, false);
+    }
+    cairo_fill(cr_);
+  }
+
+  void MarkEllipseOrRect(const Mark& m) {
+    // ellipse COLOUR ANCHOR DX DY RX RY [ANGLE] [ALPHA] (head: head frame)
+    if (m.far && !(m.line.words.size() > 10 && m.line.words[10] == "far")) return;
+    const std::string frame = m.line.words.size() > 3 ? m.line.words[3] : "origin";
+    P c{m.Num(4, 0), m.Num(5, 0)};
+    double rx = m.Num(6, 5), ry = m.Num(7, 5), angle = m.Num(8, 0), alpha = m.Num(9, 1);
+    SetColour(cr_, m.colour, alpha);
+    if (frame == "head") {
+      c = f_.Head(c);
+      angle += f_.head_tilt;
+    } else {
+      c = Anchor(m.line, frame) + c;
+    }
+    if (m.kind == "ellipse")
+      Ellipse(cr_, c, rx, ry, angle);
+    else {
+      cairo_save(cr_);
+      cairo_translate(cr_, c.x, c.y);
+      cairo_rotate(cr_, angle * kPi / 180);
+      cairo_rectangle(cr_, -rx, -ry, 2 * rx, 2 * ry);
+      cairo_restore(cr_);
+    }
+    cairo_fill(cr_);
+  }
+
+  void MarkPoly(const Mark& m) {
+    // poly COLOUR ANCHOR|head ALPHA x,y x,y ...: a smooth closed shape
+    if (m.far) return;
+    const std::string frame = m.line.words[3];
+    double alpha = m.Num(4, 1);
+    std::vector<P> pts;
+    for (std::size_t i = 5; i < m.line.words.size(); ++i) {
+      const std::string& w = m.line.words[i];
+      auto comma = w.find(',');
+      if (comma == std::string::npos) desc_.Fail(m.line.line, "\"" + w + "\" is not x,y");
+      P p{std::stod(w.substr(0, comma)), std::stod(w.substr(comma + 1))};
+      pts.push_back(frame == "head" ? f_.Head(p) : Anchor(m.line, frame) + p);
+    }
+    SetColour(cr_, m.colour, alpha);
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+  }
+
+  void MarkSpots(const Mark& m) {
+    // spots COLOUR SIZE COUNT SEED: round spots; patches: large ragged ones; merle: torn
+    if (m.far && m.kind != "spots") return;
+    double size = m.Num(3, 4);
+    int count = static_cast<int>(m.Num(4, 60));
+    Random r(static_cast<unsigned>(m.Num(5, 3)) + (m.far ? 100u : 0u));
+    double x0 = -25, x1 = f_.L + 30, y0 = f_.occiput.y - f_.hl * 0.6, y1 = 0;
+    for (int i = 0; i < count; ++i) {
+      P p{r.Uniform(x0, x1), r.Uniform(y0, y1)};
+      double s = size * r.Uniform(0.6, 1.25);
+      if (p.y > -kH * 0.35) s *= 0.7;  // smaller on the legs
+      if (m.kind == "spots") {
+        Ellipse(cr_, p, s, s * r.Uniform(0.8, 1.0), r.Uniform(0, 180));
       } else {
-        desc_.Fail(line.line, "unknown mark \"" + kind + "\"");
+        std::vector<P> blob;
+        int n = 7;
+        for (int k = 0; k < n; ++k) {
+          double a = 2 * kPi * k / n;
+          double rr = s * r.Uniform(m.kind == "merle" ? 0.35 : 0.6, 1.2);
+          blob.push_back(p + P{std::cos(a) * rr * 1.2, std::sin(a) * rr * 0.9});
+        }
+        cairo_new_sub_path(cr_);
+        Spline(cr_, blob, true);
       }
     }
+    cairo_fill(cr_);
+  }
+
+  void MarkBrindle(const Mark& m) {
+    // brindle COLOUR SPACING ALPHA: dark irregular stripes
+    double spacing = m.Num(3, 5);
+    SetColour(cr_, m.colour, m.Num(4, 0.6));
+    Random r(77);
+    cairo_set_line_width(cr_, spacing * 0.4);
+    for (double x = -30; x < f_.L + 40; x += spacing * r.Uniform(0.7, 1.3)) {
+      cairo_new_path(cr_);
+      P p{x, f_.occiput.y - f_.hl};
+      cairo_move_to(cr_, p.x, p.y);
+      while (p.y < 0) {
+        P q = p + P{r.Uniform(-1.5, 3.5), r.Uniform(5, 9)};
+        cairo_line_to(cr_, q.x, q.y);
+        p = q;
+      }
+      cairo_stroke(cr_);
+    }
+  }
+
+  void MarkSaddle(const Mark& m) {
+    // saddle COLOUR FRONT BACK DEPTH: a dark back from FRONT to BACK (fractions of the
+    // body length), DEPTH units down from the topline
+    if (m.far) return;
+    double a = m.Num(3, 0.2), b = m.Num(4, 0.9), depth = m.Num(5, 30);
+    std::vector<P> pts{{a * f_.L, -kH - 8},
+                       {b * f_.L, -kH - 8 + f_.slope},
+                       {b * f_.L + 6, -kH + depth * 0.5 + f_.slope},
+                       {b * f_.L - 6, -kH + depth + f_.slope},
+                       {Lerp(P{a * f_.L, 0}, P{b * f_.L, 0}, 0.5).x, -kH + depth * 1.1},
+                       {a * f_.L + 4, -kH + depth},
+                       {a * f_.L - 4, -kH + depth * 0.4}};
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+  }
+
+  void MarkOverlay(const Mark& m) {
+    // overlay COLOUR ALPHA: darker tips over the back, head and ears, fading downwards
+    double alpha = m.Num(3, 0.5);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, f_.occiput.y - f_.hl * 0.5, 0, -kH * 0.45);
+    cairo_pattern_add_color_stop_rgba(g, 0, m.colour.r / 255.0, m.colour.g / 255.0,
+                                      m.colour.b / 255.0, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, m.colour.r / 255.0, m.colour.g / 255.0,
+                                      m.colour.b / 255.0, 0);
+    cairo_set_source(cr_, g);
+    cairo_paint(cr_);
+    cairo_pattern_destroy(g);
+  }
+
+  void MarkMuzzle(const Mark& m) {
+    // muzzle COLOUR [REACH]: the muzzle from the stop forward; mask also takes the eyes
+    if (m.far) return;
+    double reach = m.Num(3, m.kind == "mask" ? 1.0 : 0.0);
+    std::vector<P> local{{-f_.sl + f_.sl * 0.1 * reach - 2, -f_.dome},
+                         {-f_.hl - 4, f_.stop - 3},
+                         {-f_.hl - 4, f_.stop + f_.md + f_.flews + 3},
+                         {-f_.sl * (0.9 - 0.25 * reach), f_.hd * 0.95},
+                         {-f_.sl * (0.85 - 0.3 * reach), f_.hd * 0.5},
+                         {-f_.sl * (0.8 - 0.25 * reach), f_.eye_local.y - 3 * reach}};
+    if (m.kind == "mask") local.insert(local.begin(), P{-f_.sl * 0.62, f_.eye_local.y - 5});
+    std::vector<P> pts;
+    for (P p : local) pts.push_back(f_.Head(p));
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+  }
+
+  void MarkBlaze(const Mark& m) {
+    // blaze COLOUR WIDTH: up the muzzle and the forehead
+    if (m.far) return;
+    double w = m.Num(3, 3);
+    std::vector<P> local{{-f_.hl - 3, f_.stop + 1},      {-f_.sl - f_.ml * 0.2, f_.stop - w * 0.3},
+                         {-f_.sl * 0.75, -f_.dome - 4},  {-f_.sl * 0.45, -f_.dome - 4},
+                         {-f_.sl * 0.75, -f_.dome + w},  {-f_.sl - f_.ml * 0.3, f_.stop + w},
+                         {-f_.hl + 2, f_.stop + w * 1.2}};
+    std::vector<P> pts;
+    for (P p : local) pts.push_back(f_.Head(p));
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+  }
+
+  void MarkChest(const Mark& m) {
+    // chest COLOUR SIZE: the throat, front and brisket
+    if (m.far) return;
+    double s = m.Num(3, 1);
+    std::vector<P> pts{f_.Head({-f_.sl * 0.7, f_.hd * 0.85}), f_.chest_front + P{-6, -10 * s},
+                       f_.chest_front + P{-6, 8 * s},         f_.brisket + P{-0.05 * f_.L, 4},
+                       f_.brisket + P{0.04 * f_.L * s, 2},    f_.chest_front + P{10 * s, 4 * s},
+                       f_.neck_front + P{6 * s, -2},          f_.Head({-f_.sl * 0.2, f_.hd * 0.9})};
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+  }
+
+  void MarkCollar(const Mark& m) {
+    // collar COLOUR WIDTH: a full band round the neck
+    if (m.far) return;
+    double w = m.Num(3, 8);
+    P a = Lerp(f_.withers, f_.occiput, 0.35),
+      b = Lerp(f_.neck_front, f_.Head(f_.throat_local), 0.3);
+    P d = Unit(f_.occiput - f_.withers) * w;
+    std::vector<P> pts{a + P{0, -6}, a + d + P{0, -6}, b + d + P{-4, 4}, b + P{-4, 4}};
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+  }
+
+  void MarkBelly(const Mark& m) {
+    // belly COLOUR HEIGHT: everything below HEIGHT between the legs
+    double h = m.Num(3, 40);
+    cairo_rectangle(cr_, f_.brisket.x - 0.2 * f_.L, -h, f_.L * 0.75, h + 1);
+    cairo_fill(cr_);
+  }
+
+  void MarkTailTip(const Mark& m) {
+    auto spine = f_.TailSpine();
+    if (spine.size() < 2 || m.far != (desc_.Word("tail.side", "near") == "far")) return;
+    Ellipse(cr_, spine.back(), m.Num(3, 8), m.Num(3, 8));
+    cairo_fill(cr_);
+  }
+
+  void MarkHead(const Mark& m) {
+    if (m.far) return;
+    f_.HeadShape(cr_);
+    cairo_fill(cr_);
+  }
+
+  void MarkPoints(const Mark& m) {
+    // points COLOUR: tan points of black-and-tan dogs
+    if (m.far) {
+      cairo_rectangle(cr_, -20, -std::max(14.0, (kH - f_.chest) * 0.35), f_.L + 40, 30);
+      cairo_fill(cr_);
+      return;
+    }
+    P eye = f_.Head(f_.eye_local);
+    Ellipse(cr_, eye + Rotate(P{0.5, -4.2}, f_.head_tilt), 2.6, 1.9, f_.head_tilt);
+    std::vector<P> cheek{{-f_.hl - 3, f_.stop + f_.md * 0.45},
+                         {-f_.hl - 3, f_.stop + f_.md + f_.flews + 4},
+                         {-f_.sl * 0.5, f_.hd + 2},
+                         {-f_.sl * 0.55, f_.hd * 0.62},
+                         {-f_.sl * 0.95, f_.stop + f_.md * 0.3}};
+    std::vector<P> pts;
+    for (P p : cheek) pts.push_back(f_.Head(p));
+    Spline(cr_, pts, true);
+    cairo_fill(cr_);
+    Ellipse(cr_, f_.chest_front + P{4, 4}, 5, 6.5, 20);
+    cairo_fill(cr_);
+    if (!(m.line.words.size() > 3 && m.line.words[3] == "face")) {
+      cairo_rectangle(cr_, -20, -std::max(14.0, (kH - f_.chest) * 0.35), f_.L + 40, 30);
+    }
+    cairo_fill(cr_);
+    Ellipse(cr_, f_.tailset + P{1, 8}, 5, 8, 0);
+    cairo_fill(cr_);
   }
 
   // --- face -------------------------------------------------------------------------------
@@ -1157,15 +1325,18 @@ class Painter {
     if (eye_style != "hidden") {
       Rgb iris = desc_.Colour("eye.colour", Rgb{60, 34, 20});
       cairo_new_path(cr_);
-      if (eye_style == "round") Ellipse(cr_, eye, es * 1.15, es * 1.15);
+      if (eye_style == "round")
+        Ellipse(cr_, eye, es * 1.15, es * 1.15);
       else if (eye_style == "triangle") {
-        P a = eye + Rotate(P{-es * 1.3, es * 0.2}, f_.head_tilt), b = eye + Rotate(P{es * 1.1, -es * 0.9}, f_.head_tilt),
+        P a = eye + Rotate(P{-es * 1.3, es * 0.2}, f_.head_tilt),
+          b = eye + Rotate(P{es * 1.1, -es * 0.9}, f_.head_tilt),
           c = eye + Rotate(P{es * 0.6, es * 0.6}, f_.head_tilt);
         cairo_move_to(cr_, a.x, a.y);
         cairo_line_to(cr_, b.x, b.y);
         cairo_line_to(cr_, c.x, c.y);
         cairo_close_path(cr_);
-      } else Ellipse(cr_, eye, es * 1.25, es * 0.8, f_.head_tilt - 12);
+      } else
+        Ellipse(cr_, eye, es * 1.25, es * 0.8, f_.head_tilt - 12);
       SetColour(cr_, Rgb{20, 14, 10});
       cairo_fill_preserve(cr_);
       cairo_set_line_width(cr_, 0.9 * px_);
@@ -1248,14 +1419,17 @@ class Painter {
     // Facial hair: beard, brows, fall over the eyes, topknot.
     HairFeature("beard", [this](cairo_t* c, double size) {
       Random r(51);
-      std::vector<P> base{f_.Head({-f_.hl - 1, f_.stop + f_.md * 0.55}), f_.Head({-f_.hl + f_.ml * 0.5, f_.stop + f_.md + 1}),
+      std::vector<P> base{f_.Head({-f_.hl - 1, f_.stop + f_.md * 0.55}),
+                          f_.Head({-f_.hl + f_.ml * 0.5, f_.stop + f_.md + 1}),
                           f_.Head({-f_.sl * 0.9, f_.stop + f_.md})};
       Fringe(c, base, Rotate(P{0.15, 1}, f_.head_tilt), size, 2.6, r, 0.3);
     });
     HairFeature("brows", [this](cairo_t* c, double size) {
       P eye_w = f_.Head(f_.eye_local);
-      std::vector<P> pts{eye_w + Rotate(P{4, -3}, f_.head_tilt), eye_w + Rotate(P{-1, -4.5}, f_.head_tilt),
-                         eye_w + Rotate(P{-size * 1.3, -1.5}, f_.head_tilt), eye_w + Rotate(P{-2, -1.8}, f_.head_tilt)};
+      std::vector<P> pts{eye_w + Rotate(P{4, -3}, f_.head_tilt),
+                         eye_w + Rotate(P{-1, -4.5}, f_.head_tilt),
+                         eye_w + Rotate(P{-size * 1.3, -1.5}, f_.head_tilt),
+                         eye_w + Rotate(P{-2, -1.8}, f_.head_tilt)};
       cairo_new_sub_path(c);
       Spline(c, pts, true);
     });
@@ -1268,12 +1442,13 @@ class Painter {
     HairFeature("crest", [this](cairo_t* c, double size) {
       // A crest of long hair from the forehead over the skull and down the neck.
       Random r(54);
-      std::vector<P> skull{f_.Head({-f_.sl * 0.62, -f_.dome - 1}), f_.Head({-f_.sl * 0.3, -f_.dome - 1.5}),
-                           f_.Head({0, -f_.dome * 0.3})};
+      std::vector<P> skull{f_.Head({-f_.sl * 0.62, -f_.dome - 1}),
+                           f_.Head({-f_.sl * 0.3, -f_.dome - 1.5}), f_.Head({0, -f_.dome * 0.3})};
       Fringe(c, skull, Unit(Rotate(P{0.45, 1}, f_.head_tilt)), size * 0.8, 2.4, r, 0.35);
       // Down the neck the hair falls over its sides.
       const P along = Unit(f_.withers - f_.occiput);
-      std::vector<P> neck{f_.Head({-f_.sl * 0.1, -f_.dome * 0.3}), Lerp(f_.occiput, f_.withers, 0.35) + P{1, 1},
+      std::vector<P> neck{f_.Head({-f_.sl * 0.1, -f_.dome * 0.3}),
+                          Lerp(f_.occiput, f_.withers, 0.35) + P{1, 1},
                           Lerp(f_.occiput, f_.withers, 0.7) + P{1, 2}};
       Fringe(c, neck, Unit(Perp(along) * 0.7 + along * 0.6), size, 2.4, r, 0.35);
     });
@@ -1363,7 +1538,8 @@ class Painter {
       if (kind == "ellipse") {
         P c = map(P{ToNumber(desc_, line, 4), ToNumber(desc_, line, 5)});
         double angle = line.words.size() > 8 ? ToNumber(desc_, line, 8) : 0;
-        Ellipse(cr_, c, ToNumber(desc_, line, 6), ToNumber(desc_, line, 7), angle + (frame == "head" ? f_.head_tilt : 0));
+        Ellipse(cr_, c, ToNumber(desc_, line, 6), ToNumber(desc_, line, 7),
+                angle + (frame == "head" ? f_.head_tilt : 0));
       } else if (kind == "poly") {
         Spline(cr_, points(4), true);
       } else {
@@ -1456,7 +1632,8 @@ RenderedDog RenderDog(const ArtDescription& desc, int width, int height, Rgb bac
     }
   }
   cairo_surface_destroy(surface);
-  for (const auto& [name, p] : painter.Anchors()) out.anchors[name] = Point{ox + p.x * scale, oy + p.y * scale};
+  for (const auto& [name, p] : painter.Anchors())
+    out.anchors[name] = Point{ox + p.x * scale, oy + p.y * scale};
   return out;
 }
 

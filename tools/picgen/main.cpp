@@ -7,9 +7,9 @@
 #include <cairo.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -36,13 +36,16 @@ std::map<int, fs::path> BreedArt(const fs::path& dir) {
   std::map<int, fs::path> found;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".art" || name.size() < 4 || !std::isdigit(static_cast<unsigned char>(name[0])) ||
+    if (entry.path().extension() != ".art" || name.size() < 4 ||
+        !std::isdigit(static_cast<unsigned char>(name[0])) ||
         !std::isdigit(static_cast<unsigned char>(name[1])) || name[2] != '-') {
       continue;
     }
     int breed = std::stoi(name.substr(0, 2));
-    if (breed < 1 || breed > kBreedCount) throw std::runtime_error(name + ": breed number out of range");
-    if (found.count(breed)) throw std::runtime_error(name + ": a second description of breed " + std::to_string(breed));
+    if (breed < 1 || breed > kBreedCount)
+      throw std::runtime_error(name + ": breed number out of range");
+    if (found.count(breed))
+      throw std::runtime_error(name + ": a second description of breed " + std::to_string(breed));
     found[breed] = entry.path();
   }
   return found;
@@ -51,7 +54,8 @@ std::map<int, fs::path> BreedArt(const fs::path& dir) {
 // The breed names as the program reads them from BRNAMES.DAT.
 std::vector<std::string> BreedNames(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
-  const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in),
+                                        std::istreambuf_iterator<char>()};
   veldo::breeds::BreedNames program_names;
   program_names.Read(image);
   std::vector<std::string> names(kBreedCount + 1);
@@ -61,7 +65,8 @@ std::vector<std::string> BreedNames(const fs::path& file) {
 
 void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error(path.string() + ": cannot be written");
 }
 
@@ -78,7 +83,9 @@ cairo_surface_t* ToSurface(const IndexedImage& image) {
     for (int x = 0; x < image.width; ++x) {
       Rgb c = image.palette[image.At(x, y)];
       // As displayed: the 0 to 63 scale expanded to full intensity.
-      auto shown = [](std::uint8_t v) { return static_cast<std::uint32_t>(DisplayFraction(v) * 255 + 0.5); };
+      auto shown = [](std::uint8_t v) {
+        return static_cast<std::uint32_t>(DisplayFraction(v) * 255 + 0.5);
+      };
       std::uint32_t px = (shown(c.r) << 16) | (shown(c.g) << 8) | shown(c.b);
       std::memcpy(data + y * stride + x * 4, &px, 4);
     }
@@ -108,9 +115,11 @@ void DrawFramed(cairo_t* cr, int breed, const IndexedImage& image, double x, dou
   const int w = image.width - 1, h = image.height - 1;
   SetShown(cr, pal[static_cast<std::size_t>(style.frame)]);
   // The band between the outer and the inner rectangle.
-  const double ix0 = kPictureX + style.left_edge - 1, iy0 = 23, ix1 = kPictureX + style.right_edge + w + 3,
+  const double ix0 = kPictureX + style.left_edge - 1, iy0 = 23,
+               ix1 = kPictureX + style.right_edge + w + 3,
                iy1 = kPictureY + h + style.bottom_edge + 1;
-  cairo_rectangle(cr, ox + outer.x0, oy + outer.y0, outer.x1 - outer.x0 + 1, outer.y1 - outer.y0 + 1);
+  cairo_rectangle(cr, ox + outer.x0, oy + outer.y0, outer.x1 - outer.x0 + 1,
+                  outer.y1 - outer.y0 + 1);
   cairo_rectangle(cr, ox + ix1 + 1, oy + iy0 + 1, -(ix1 - ix0 - 1), iy1 - iy0 - 1);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   cairo_fill(cr);
@@ -123,11 +132,13 @@ void DrawFramed(cairo_t* cr, int breed, const IndexedImage& image, double x, dou
   }
 }
 
-void ContactSheet(const fs::path& out_dir, const fs::path& file, const std::vector<std::string>& names,
+void ContactSheet(const fs::path& out_dir, const fs::path& file,
+                  const std::vector<std::string>& names,
                   const std::map<std::string, Point>& body_anchors) {
   const int cols = 7, cell_w = 262, cell_h = 262;
   const int rows = 8;
-  cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cell_w, rows * cell_h);
+  cairo_surface_t* sheet =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cell_w, rows * cell_h);
   cairo_t* cr = cairo_create(sheet);
   cairo_set_source_rgb(cr, 0.15, 0.15, 0.15);
   cairo_paint(cr);
@@ -140,7 +151,8 @@ void ContactSheet(const fs::path& out_dir, const fs::path& file, const std::vect
     if (image) DrawFramed(cr, breed, *image, x + 2, y + 2);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_move_to(cr, x + 6, y + cell_h - 8);
-    cairo_show_text(cr, (std::to_string(breed) + " " + names[static_cast<std::size_t>(breed)]).c_str());
+    cairo_show_text(cr,
+                    (std::to_string(breed) + " " + names[static_cast<std::size_t>(breed)]).c_str());
   }
   // The body-check dog at twice its size on the screen's blue, with the six pointer ends.
   std::string error;
@@ -156,8 +168,9 @@ void ContactSheet(const fs::path& out_dir, const fs::path& file, const std::vect
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_paint(cr);
-    const std::pair<const char*, Point> ends[] = {{"1", {20, 9}}, {"2", {6, 14}}, {"3", {6, 20}},
-                                                  {"4", {49, 81}}, {"5", {91, 29}}, {"6", {34, 12}}};
+    const std::pair<const char*, Point> ends[] = {{"1", {20, 9}},  {"2", {6, 14}},
+                                                  {"3", {6, 20}},  {"4", {49, 81}},
+                                                  {"5", {91, 29}}, {"6", {34, 12}}};
     cairo_set_font_size(cr, 6);
     for (const auto& [label, p] : ends) {
       cairo_set_source_rgb(cr, 1, 0.2, 0.2);
@@ -187,7 +200,8 @@ void ContactSheet(const fs::path& out_dir, const fs::path& file, const std::vect
 
 void WritePng(const IndexedImage& image, const fs::path& file, int zoom) {
   cairo_surface_t* s = ToSurface(image);
-  cairo_surface_t* big = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width * zoom, image.height * zoom);
+  cairo_surface_t* big =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width * zoom, image.height * zoom);
   cairo_t* cr = cairo_create(big);
   cairo_scale(cr, zoom, zoom);
   cairo_set_source_surface(cr, s, 0, 0);
@@ -211,20 +225,28 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--art") art_dir = next();
-      else if (a == "--out") out_dir = next();
-      else if (a == "--sheet") sheet = next();
-      else if (a == "--names") names_file = next();
-      else if (a == "--png") png_dir = next();
-      else if (a == "--only") only = std::stoi(next());
-      else throw std::runtime_error("unknown option " + a);
+      if (a == "--art")
+        art_dir = next();
+      else if (a == "--out")
+        out_dir = next();
+      else if (a == "--sheet")
+        sheet = next();
+      else if (a == "--names")
+        names_file = next();
+      else if (a == "--png")
+        png_dir = next();
+      else if (a == "--only")
+        only = std::stoi(next());
+      else
+        throw std::runtime_error("unknown option " + a);
     } catch (const std::exception& e) {
       std::cerr << "picgen: " << e.what() << "\n";
       return 2;
     }
   }
   if (art_dir.empty() || out_dir.empty()) {
-    std::cerr << "usage: picgen --art DIR --out DIR [--names BRNAMES.DAT] [--sheet FILE.png] [--only N] [--png DIR]\n";
+    std::cerr << "usage: picgen --art DIR --out DIR [--names BRNAMES.DAT] [--sheet FILE.png] "
+                 "[--only N] [--png DIR]\n";
     return 2;
   }
   try {
@@ -233,7 +255,9 @@ int main(int argc, char** argv) {
     if (!png_dir.empty()) fs::create_directories(png_dir);
     auto art = BreedArt(art_dir);
     for (int breed = 1; breed <= kBreedCount; ++breed) {
-      if (!only && !art.count(breed)) throw std::runtime_error("no description of breed " + std::to_string(breed) + " in " + art_dir.string());
+      if (!only && !art.count(breed))
+        throw std::runtime_error("no description of breed " + std::to_string(breed) + " in " +
+                                 art_dir.string());
     }
     for (const auto& [breed, path] : art) {
       if (only && only != breed) continue;
@@ -247,14 +271,19 @@ int main(int argc, char** argv) {
       WriteFile(out_dir / "6P.PCX", EncodePcx(body.image));
       if (!png_dir.empty()) {
         WritePng(body.image, png_dir / "6P.png", 4);
-        for (const auto& [name, at] : body.anchors) std::cout << name << " " << at.x << " " << at.y << "\n";
+        for (const auto& [name, at] : body.anchors)
+          std::cout << name << " " << at.x << " " << at.y << "\n";
       }
     }
     if (!sheet.empty()) {
-      ContactSheet(out_dir, sheet, names_file.empty() ? std::vector<std::string>(kBreedCount + 1) : BreedNames(names_file),
-                   body.anchors);
+      ContactSheet(
+          out_dir, sheet,
+          names_file.empty() ? std::vector<std::string>(kBreedCount + 1) : BreedNames(names_file),
+          body.anchors);
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
     std::cout << "picgen: " << (only ? 1 : kBreedCount + 1) << " pictures in " << ms << " ms\n";
   } catch (const std::exception& e) {
     std::cerr << "picgen: " << e.what() << "\n";

@@ -45,7 +45,8 @@ std::vector<std::uint8_t> EncodePcx(const IndexedImage& image) {
   }
   for (const Rgb& c : image.palette) {
     for (std::uint8_t v : {c.r, c.g, c.b}) {
-      if (v % 4 != 0 || v > 252) throw std::invalid_argument("PCX: palette component not a multiple of 4 up to 252");
+      if (v % 4 != 0 || v > 252)
+        throw std::invalid_argument("PCX: palette component not a multiple of 4 up to 252");
     }
   }
   const int bpl = PcxBytesPerLine(image.width);
@@ -75,7 +76,8 @@ std::vector<std::uint8_t> EncodePcx(const IndexedImage& image) {
       for (int x = 0; x < bpl * 8; ++x) {
         std::uint8_t index = image.At(x < image.width ? x : image.width - 1, y);
         if (index > 15) throw std::invalid_argument("PCX: pixel index above 15");
-        if ((index >> plane) & 1) line[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        if ((index >> plane) & 1)
+          line[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
       }
       EncodeLine(line, out);
     }
@@ -90,13 +92,16 @@ std::optional<IndexedImage> DecodePcx(const std::vector<std::uint8_t>& file, std
   };
   if (file.size() < 128) return fail("shorter than the 128-byte header");
   if (file[0] != 10) return fail("first byte is not 10");
-  if (file[2] != 1 || file[3] != 1 || file[65] != 4) return fail("not run-length coded 1-bit four-plane data");
-  const int x0 = GetWord(file, 4), y0 = GetWord(file, 6), x1 = GetWord(file, 8), y1 = GetWord(file, 10);
+  if (file[2] != 1 || file[3] != 1 || file[65] != 4)
+    return fail("not run-length coded 1-bit four-plane data");
+  const int x0 = GetWord(file, 4), y0 = GetWord(file, 6), x1 = GetWord(file, 8),
+            y1 = GetWord(file, 10);
   const int bpl = GetWord(file, 66);
   IndexedImage image;
   image.width = x1 - x0 + 1;
   image.height = y1 - y0 + 1;
-  if (image.width < 1 || image.height < 1 || bpl * 8 < image.width) return fail("bad extents or bytes per line");
+  if (image.width < 1 || image.height < 1 || bpl * 8 < image.width)
+    return fail("bad extents or bytes per line");
   for (std::size_t i = 0; i < 16; ++i) {
     image.palette[i] = Rgb{file[16 + 3 * i], file[17 + 3 * i], file[18 + 3 * i]};
   }
@@ -118,10 +123,12 @@ std::optional<IndexedImage> DecodePcx(const std::vector<std::uint8_t>& file, std
   if (raw.size() < line_bytes * image.height) return fail("data ends before the last line");
   for (int y = 0; y < image.height; ++y) {
     for (int plane = 0; plane < 4; ++plane) {
-      const std::uint8_t* line = &raw[static_cast<std::size_t>(y) * line_bytes + static_cast<std::size_t>(plane * bpl)];
+      const std::uint8_t* line =
+          &raw[static_cast<std::size_t>(y) * line_bytes + static_cast<std::size_t>(plane * bpl)];
       for (int x = 0; x < image.width; ++x) {
         if ((line[x / 8] >> (7 - x % 8)) & 1) {
-          image.pixels[static_cast<std::size_t>(y * image.width + x)] |= static_cast<std::uint8_t>(1 << plane);
+          image.pixels[static_cast<std::size_t>(y * image.width + x)] |=
+              static_cast<std::uint8_t>(1 << plane);
         }
       }
     }

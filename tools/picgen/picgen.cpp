@@ -12,7 +12,8 @@ BreedColours ColoursFor(int breed, const ArtDescription& desc) {
   BreedColours c;
   c.reserved[0] = black;
   c.reserved[15] = white;
-  const Rgb background = MidToneFor(desc.Colour("page.background", Rgb{80, 110, 140}), white, black);
+  const Rgb background =
+      MidToneFor(desc.Colour("page.background", Rgb{80, 110, 140}), white, black);
   c.reserved[static_cast<std::size_t>(style.background)] = background;
   c.reserved[static_cast<std::size_t>(style.bar)] =
       ToHeaderColour(desc.Colour("page.bar", Mix(background, white, 0.35)));
@@ -32,15 +33,28 @@ BreedColours ColoursFor(int breed, const ArtDescription& desc) {
 }
 
 Palette16 BodyCheckPalette() {
-  return Palette16{{{252, 252, 84}, {0, 0, 168}, {0, 168, 0}, {0, 168, 168},
-                    {168, 0, 0}, {168, 0, 168}, {168, 84, 0}, {168, 168, 168},
-                    {0, 0, 0}, {84, 84, 252}, {84, 252, 84}, {84, 252, 252},
-                    {252, 84, 84}, {252, 84, 252}, {252, 252, 84}, {252, 252, 252}}};
+  return Palette16{{{252, 252, 84},
+                    {0, 0, 168},
+                    {0, 168, 0},
+                    {0, 168, 168},
+                    {168, 0, 0},
+                    {168, 0, 168},
+                    {168, 84, 0},
+                    {168, 168, 168},
+                    {0, 0, 0},
+                    {84, 84, 252},
+                    {84, 252, 84},
+                    {84, 252, 252},
+                    {252, 84, 84},
+                    {252, 84, 252},
+                    {252, 252, 84},
+                    {252, 252, 252}}};
 }
 
 Picture MakeBreedPicture(int breed, const ArtDescription& desc) {
   BreedColours colours = ColoursFor(breed, desc);
-  RenderedDog dog = RenderDog(desc, kBreedPictureWidth, kBreedPictureHeight, colours.backdrop, colours.ground);
+  RenderedDog dog =
+      RenderDog(desc, kBreedPictureWidth, kBreedPictureHeight, colours.backdrop, colours.ground);
   Picture p;
   p.image = Quantise(dog.rgba, dog.width, dog.height, colours.reserved,
                      static_cast<float>(desc.Number("dither", 0.55)));
@@ -55,7 +69,8 @@ Picture MakeBodyCheckPicture(const ArtDescription& desc) {
   const Rgb field = screen[kBodyCheckField];
   RenderedDog dog = RenderDog(desc, kBodyCheckWidth, kBodyCheckHeight, field, field);
   Picture p;
-  p.image = Quantise(dog.rgba, dog.width, dog.height, reserved, static_cast<float>(desc.Number("dither", 0.0)));
+  p.image = Quantise(dog.rgba, dog.width, dog.height, reserved,
+                     static_cast<float>(desc.Number("dither", 0.0)));
   // Whatever the quantiser chose for the field's own colour, the field is entry 1.
   for (std::size_t i = 0; i < p.image.pixels.size(); ++i) {
     const std::uint8_t* px = &dog.rgba[i * 4];

@@ -11,9 +11,15 @@
 namespace veldo::picgen {
 namespace {
 
-struct AttrDeleter { void operator()(liq_attr* p) const { liq_attr_destroy(p); } };
-struct ImageDeleter { void operator()(liq_image* p) const { liq_image_destroy(p); } };
-struct ResultDeleter { void operator()(liq_result* p) const { liq_result_destroy(p); } };
+struct AttrDeleter {
+  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+};
+struct ImageDeleter {
+  void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+struct ResultDeleter {
+  void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
 
 int Distance(Rgb a, Rgb b) {
   int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
@@ -24,11 +30,15 @@ int Distance(Rgb a, Rgb b) {
 
 IndexedImage Quantise(const std::vector<std::uint8_t>& rgba, int width, int height,
                       const ReservedEntries& reserved, float dither) {
-  if (rgba.size() != static_cast<std::size_t>(width) * height * 4) throw std::invalid_argument("Quantise: size");
+  if (rgba.size() != static_cast<std::size_t>(width) * height * 4)
+    throw std::invalid_argument("Quantise: size");
   std::vector<Rgb> fixed;  // distinct reserved colours
   int free_slots = 0;
   for (const auto& r : reserved) {
-    if (!r) { ++free_slots; continue; }
+    if (!r) {
+      ++free_slots;
+      continue;
+    }
     bool seen = false;
     for (Rgb f : fixed) seen = seen || f == *r;
     if (!seen) fixed.push_back(*r);
@@ -42,7 +52,8 @@ IndexedImage Quantise(const std::vector<std::uint8_t>& rgba, int width, int heig
   liq_set_max_colors(attr.get(), colours);
   liq_set_speed(attr.get(), 1);
   liq_set_quality(attr.get(), 0, 100);
-  std::unique_ptr<liq_image, ImageDeleter> image(liq_image_create_rgba(attr.get(), opaque.data(), width, height, 0));
+  std::unique_ptr<liq_image, ImageDeleter> image(
+      liq_image_create_rgba(attr.get(), opaque.data(), width, height, 0));
   if (!image) throw std::runtime_error("libimagequant: cannot take the picture");
   for (Rgb f : fixed) liq_image_add_fixed_color(image.get(), liq_color{f.r, f.g, f.b, 255});
   liq_result* raw_result = nullptr;
@@ -52,7 +63,8 @@ IndexedImage Quantise(const std::vector<std::uint8_t>& rgba, int width, int heig
   std::unique_ptr<liq_result, ResultDeleter> result(raw_result);
   liq_set_dithering_level(result.get(), dither);
   std::vector<std::uint8_t> remapped(static_cast<std::size_t>(width) * height);
-  if (liq_write_remapped_image(result.get(), image.get(), remapped.data(), remapped.size()) != LIQ_OK) {
+  if (liq_write_remapped_image(result.get(), image.get(), remapped.data(), remapped.size()) !=
+      LIQ_OK) {
     throw std::runtime_error("libimagequant: remapping failed");
   }
   const liq_palette* pal = liq_get_palette(result.get());
@@ -62,7 +74,10 @@ IndexedImage Quantise(const std::vector<std::uint8_t>& rgba, int width, int heig
   out.height = height;
   std::array<bool, 16> taken{};
   for (std::size_t i = 0; i < 16; ++i) {
-    if (reserved[i]) { out.palette[i] = *reserved[i]; taken[i] = true; }
+    if (reserved[i]) {
+      out.palette[i] = *reserved[i];
+      taken[i] = true;
+    }
   }
   // Each quantiser entry goes to the reserved entry of its colour, or to the next free entry.
   std::vector<std::uint8_t> slot_of(pal->count, 0);
@@ -75,7 +90,10 @@ IndexedImage Quantise(const std::vector<std::uint8_t>& rgba, int width, int heig
       int d = Distance(c, *reserved[s]);
       if (best < 0 || d < best_d) best = static_cast<int>(s), best_d = d;
     }
-    if (best >= 0 && best_d <= 12) { slot_of[i] = static_cast<std::uint8_t>(best); continue; }
+    if (best >= 0 && best_d <= 12) {
+      slot_of[i] = static_cast<std::uint8_t>(best);
+      continue;
+    }
     while (next_free < 16 && taken[next_free]) ++next_free;
     if (next_free < 16) {
       taken[next_free] = true;
