@@ -138,17 +138,10 @@ TEST(ScenarioBottomRow, HoldsOnlyTheBorderOnEveryTextScreen) {
                    " a mouse");
       std::set<int> seen;
       for (const std::vector<std::string>& walk : Walks(mouse)) {
-        ScratchDir dir;
-        dir.CopyShippedData();
         BottomRowWatch host(Steps(walk), profile == 0 ? 0x1B : 0x07);
-        host::DirectoryDisk disk(dir.Path());
-        host::FilePrinter printer;
-        pc::Machine machine(host, disk, printer);
-        app::ConfigureMachine(machine, {0, "C:", profile});
-        if (mouse) machine.Mouse().Install(2);
-        app::Program program(machine);
-        host.screen = [&program] { return screens::Number(program.kit.context.screen); };
-        program.Run({0, "C:", profile});
+        ProgramOn on(host, profile, mouse);
+        host.screen = [&on] { return screens::Number(on.program->kit.context.screen); };
+        on.Run();
         EXPECT_TRUE(host.Finished()) << "the walk was cut short before " << walk.back();
         EXPECT_EQ(host.fault, "") << "after " << walk.back();
         seen.insert(host.seen.begin(), host.seen.end());
