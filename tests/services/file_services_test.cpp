@@ -201,7 +201,7 @@ TEST(FileServicesOnDirectory, AFileMadeInAFolderThatIsGoneSaysSo) {
   FileServices files(rig.machine);
   std::filesystem::remove_all(dir.Path());
   const std::uint8_t bytes[] = {'n', 'e', 'w'};
-  const pc::Result<> saved = files.ReplaceFile("REX.GRD", "REX.GRD.TMP", bytes);
+  const pc::Result<> saved = files.ReplaceFile("REX.GRD", bytes);
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.Error(), "the folder is gone");
   // Reading a file that is not there is still just that.
