@@ -431,14 +431,17 @@ TEST(RealTerminal, EightyByTwentyFourShowsAllButTheBottomBorder) {
       {"Down Down Down Down Down Enter Enter", "GUARDIAN DATA"},
       {"r e x Enter y", "F1 -> Save Data"},
       {"W a l t e r", "Walter"},
+      {"F1", "REX.GRD saved"},
+      {"Escape", "BIRTH CERTIFICATE"},
+      {"Escape", "10 COMMANDMENTS"},
   };
   for (const auto& [keys, shown] : steps) {
     SCOPED_TRACE(keys);
     tmux.Keys(keys);
     ASSERT_TRUE(tmux.Shows(shown)) << tmux.Screen();
   }
-  EXPECT_NE(Lines(tmux.Screen()).back().find("F1 -> Save Data"), std::string::npos);
-  tmux.Keys("Escape Escape q");
+  EXPECT_NE(Lines(tmux.Screen()).back().find("-> Highlight"), std::string::npos) << "row 24";
+  tmux.Keys("q");
   ASSERT_TRUE(WaitFor([&] { return !tmux.Exit().empty(); })) << tmux.Screen();
   EXPECT_EQ(tmux.Exit(), "0\n");
 }
