@@ -141,6 +141,36 @@ TEST(RealTerminal, StartsShowsTheMenuAndLeavesACleanShellOnQ) {
   EXPECT_EQ(tmux.Screen().find("VELDO"), std::string::npos) << tmux.Screen();
 }
 
+TEST(RealTerminal, APrintoutsPdfIsInTheDocumentsFolderAndTheFooterSaysWhere) {
+  if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.CopyShippedData();
+  std::filesystem::create_directories(dir.Path() + "/home/Documents");
+  // No printer: the print system, where there is one, is looked for where there is none.
+  Tmux tmux(dir, {"", "HOME='" + dir.Path() + "/home' XDG_CONFIG_HOME= CUPS_SERVER='" + dir.Path() +
+                          "/no-cups.sock'"});
+  // To the health record of REX, made new: the keys of each step, then what the screen shows.
+  const std::pair<const char*, const char*> steps[] = {
+      {"", "Press Any Key or CLICK"},
+      {"Space", "ENTER -> Select"},
+      {"Down Down Down Down Down Enter", "HEALTH RECORD"},
+      {"Down Down Enter r e x Enter Y", "F2 -> Print Form"},
+  };
+  for (const auto& [keys, shown] : steps) {
+    if (*keys != '\0') tmux.Keys(keys);
+    ASSERT_TRUE(tmux.Shows(shown)) << keys << "\n" << tmux.Screen();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/home/Documents/VELDO"));
+  tmux.Keys("F2");
+  // "no printer (lp not found)" or "no default printer is set up", the path cut to fit.
+  ASSERT_TRUE(tmux.Shows("/VELDO/REX-HEA.pdf: no ")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("The printout is in "), std::string::npos) << tmux.Screen();
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/home/Documents/VELDO/REX-HEA.pdf"));
+  tmux.Keys("Escape");
+  tmux.Keys("q");
+  ASSERT_TRUE(WaitFor([&] { return !tmux.Exit().empty(); })) << tmux.Screen();
+}
+
 TEST(RealTerminal, KeyboardUsersAnswerTheAdvisorWithoutAMouse) {
   if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
