@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/null_devices.h"
 
@@ -31,6 +32,11 @@ inline std::string CellText(const pc::TextMemory& text, int row, int column, int
 }
 inline int CellAttr(const pc::TextMemory& text, int row, int column) {
   return text.Read(((row - 1) * 80 + column - 1) * 2 + 1);
+}
+
+// The key string of an extended key (code 0, then the scan code), as the tests type it.
+inline std::string Ext(int scan) {
+  return pc::ExtendedKey(static_cast<std::uint8_t>(scan));
 }
 
 // The null devices, by the names the tests know them by.
@@ -155,6 +161,5 @@ class MemoryDisk final : public pc::Disk {
   int next_handle_ = 5;
   int next_temporary_ = 1;
 };
-
 
 }  // namespace veldo::testing
