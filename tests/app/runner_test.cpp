@@ -2,8 +2,9 @@
 // The runner's command line.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "support/shell.h"
 
 namespace veldo::app {
 namespace {
@@ -12,13 +13,7 @@ namespace {
 std::string RunRunner(const std::string& args) {
   const std::string command = std::string("'") + VELDO_RUN_BINARY + "' --dir '" + VELDO_DATA_DIR +
                               "' " + args + " 2>&1 >/dev/null; echo \"status=$?\"";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
+  return testing::Shell(command);
 }
 
 TEST(Runner, MouseStepsWithoutAMouseAreRefusedBeforeTheRun) {

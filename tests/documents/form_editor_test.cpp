@@ -19,9 +19,7 @@ namespace {
 
 using testing::MemoryDisk;
 
-std::string Ext(std::uint8_t scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
+using testing::Ext;
 const std::string kEnter(1, pc::key::kEnter);
 const std::string kBackspace(1, pc::key::kBackspace);
 
@@ -430,12 +428,14 @@ TEST(FormEditor, FailedSaveAndPrintSayWhyOnTheFooterUntilTheNextKey) {
     bool old_file;  // the disk holds an earlier REX.HEA
     std::string line;
   };
-  for (const Case& c :
-       {Case{Fault::kWrite, 0, true, "REX.HEA was not saved, the old file is kept (the disk is full)"},
-        Case{Fault::kRename, -1, true, "REX.HEA was not saved, the old file is kept (access denied)"},
-        Case{Fault::kCreate, 0, true, "REX.HEA was not saved, the old file is kept (access denied)"},
-        Case{Fault::kWrite, 0, false, "REX.HEA was not saved (the disk is full)"},
-        Case{Fault::kCreate, -1, false, "REX.HEA was not saved (access denied)"}}) {
+  for (const Case& c : {Case{Fault::kWrite, 0, true,
+                             "REX.HEA was not saved, the old file is kept (the disk is full)"},
+                        Case{Fault::kRename, -1, true,
+                             "REX.HEA was not saved, the old file is kept (access denied)"},
+                        Case{Fault::kCreate, 0, true,
+                             "REX.HEA was not saved, the old file is kept (access denied)"},
+                        Case{Fault::kWrite, 0, false, "REX.HEA was not saved (the disk is full)"},
+                        Case{Fault::kCreate, -1, false, "REX.HEA was not saved (access denied)"}}) {
     SCOPED_TRACE(c.line);
     const int profile = c.profile;
     MemoryDisk memory;
@@ -450,8 +450,8 @@ TEST(FormEditor, FailedSaveAndPrintSayWhyOnTheFooterUntilTheNextKey) {
     EXPECT_EQ(r.Attr(24, 4), profile == 0 ? 0x9F : 0x07);
     EXPECT_EQ(r.Cells(), "ABC      ") << "the form keeps what was typed";
     EXPECT_EQ(memory.Get("REX.HEA"), c.old_file ? "old" : "");
-    EXPECT_EQ(memory.Names(), c.old_file ? std::vector<std::string>{"REX.HEA"}
-                                         : std::vector<std::string>{});
+    EXPECT_EQ(memory.Names(),
+              c.old_file ? std::vector<std::string>{"REX.HEA"} : std::vector<std::string>{});
     r.Type("D");
     EXPECT_EQ(r.Text(24, 4, 15), "F1 -> Save Data");
     EXPECT_EQ(r.Cells(), "ABCD     ");

@@ -31,6 +31,7 @@
 #include "host/print/pdf_printout.h"
 #include "host/print/printout.h"
 #include "support/harness.h"
+#include "support/shell.h"
 
 extern char** environ;
 
@@ -162,14 +163,7 @@ std::string ReadFile(const std::string& path) {
 
 // Runs a command line made only of the test's own paths and gives back what it printed.
 std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
+  return testing::Shell(command + " 2>&1");
 }
 
 bool Installed(std::initializer_list<const char*> programs) {

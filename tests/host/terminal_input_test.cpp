@@ -8,6 +8,7 @@
 #include "host/terminal/terminal_description.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
+#include "support/stubs.h"
 
 namespace veldo::host {
 namespace {
@@ -27,9 +28,7 @@ std::vector<std::string> Keys(InputDecoder& decoder, const std::string& bytes,
   return keys;
 }
 
-std::string Ext(int scan) {
-  return std::string(1, '\0') + static_cast<char>(scan);
-}
+using testing::Ext;
 std::string Chr(int c) {
   return std::string(1, static_cast<char>(c));
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/keys.h"
 #include "pc/machine.h"
 #include "pc/null_devices.h"
 
@@ -32,6 +33,11 @@ inline std::string CellText(const pc::TextMemory& text, int row, int column, int
 }
 inline int CellAttr(const pc::TextMemory& text, int row, int column) {
   return text.Read(((row - 1) * 80 + column - 1) * 2 + 1);
+}
+
+// The key string of an extended key (code 0, then the scan code), as the tests type it.
+inline std::string Ext(int scan) {
+  return pc::ExtendedKey(static_cast<std::uint8_t>(scan));
 }
 
 // The null devices, by the names the tests know them by.
