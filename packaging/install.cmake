@@ -43,6 +43,21 @@ foreach(page veldo.6 veldo-run.1 changelog)
 endforeach()
 add_custom_target(veldo_packaging_files ALL DEPENDS ${veldo_icons} ${veldo_compressed})
 
+# The browser page's icons, for a phone's home screen, drawn the same way; scripts/web packs
+# them with the page.
+set(veldo_web_icons)
+foreach(size 192 512)
+  set(icon "${CMAKE_BINARY_DIR}/web-icons/icon-${size}.png")
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/web-icons"
+    COMMAND logoicon --size ${size} --out "${icon}"
+    DEPENDS logoicon
+    COMMENT "Drawing the page's ${size} x ${size} icon"
+    VERBATIM)
+  list(APPEND veldo_web_icons "${icon}")
+endforeach()
+add_custom_target(veldo_web_icons DEPENDS ${veldo_web_icons})
+
 install(TARGETS veldo veldo-run RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # The window module, which veldo opens for the graphics profiles, and the PDF module, which it
 # opens at the first printout, both from ../lib/veldo/.
