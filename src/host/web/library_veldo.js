@@ -176,18 +176,30 @@ mergeInto(LibraryManager.library, {
       var button = function(e) {
         return e.button === 0 ? 0 : e.button === 2 ? 1 : -1;
       };
+      // After a touch the browser sends mouse events of its own for it (a tap on the key strip
+      // gives a button let go over the strip): touch speaks for itself, so they are ignored.
+      var lastTouch = -1e9;
+      document.addEventListener('touchstart', function() {
+        lastTouch = performance.now();
+      }, {capture: true, passive: true});
+      var fromTouch = function() {
+        return performance.now() - lastTouch < 1000;
+      };
       canvas.addEventListener('mousemove', function(e) {
+        if (fromTouch()) return;
         var p = VeldoPage.position(e);
         VeldoPage.push({kind: kinds.move, button: -1, x: p.x, y: p.y, mods: 0, key: ''});
       });
       canvas.addEventListener('mousedown', function(e) {
         e.preventDefault();
+        if (fromTouch()) return;
         canvas.focus();
         var p = VeldoPage.position(e);
         VeldoPage.push({kind: kinds.press, button: button(e), x: p.x, y: p.y, mods: 0, key: ''});
       });
       // A button let go outside the canvas still ends the press.
       window.addEventListener('mouseup', function(e) {
+        if (fromTouch()) return;
         var p = VeldoPage.position(e);
         VeldoPage.push({kind: kinds.release, button: button(e), x: p.x, y: p.y, mods: 0, key: ''});
       });
