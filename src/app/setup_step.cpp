@@ -40,7 +40,9 @@ std::vector<ProfileChoice> ProfileChoices(const DisplayFacts& facts) {
   const std::string text = TextReason(facts);
   std::string colour = text;
   if (colour.empty() && facts.colours < 8) colour = "this terminal shows no colours";
-  const std::string window = facts.graphical_display ? "" : "needs a graphical display";
+  const std::string window = !facts.window_installed   ? "needs the package veldo-window"
+                             : facts.graphical_display ? ""
+                                                       : "needs a graphical display";
   return {
       {-1, "monochrome text, in this terminal", text},
       {0, "colour text, in this terminal", colour},

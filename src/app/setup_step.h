@@ -18,6 +18,7 @@ struct DisplayFacts {
   int columns = 0, rows = 0;       // the terminal's size, when known
   int colours = 0;                 // colours the terminal declares
   bool graphical_display = false;  // a window can be opened
+  bool window_installed = true;    // the window module is installed (its own package)
 };
 
 // One display profile as the set-up step offers it.

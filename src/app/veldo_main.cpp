@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/home.h"
 #include "app/launch.h"
 #include "app/setup.h"
@@ -37,27 +38,37 @@ extern "C" const char* __lsan_default_options() {
 
 namespace {
 
+constexpr const char* kProgram = "veldo";
+
 constexpr const char* kHelp =
-    "usage: veldo [--profile N] [--mouse | --no-mouse] [--printer FILE|none] [--help]\n"
-    "             [--version]\n"
+    "Usage: veldo [OPTION]...\n"
     "       veldo --setup [--profile N]\n"
-    "VELDO works in the current directory when it holds a SETUP.DAT, else in its own directory\n"
-    "($VELDO_HOME, else $XDG_DATA_HOME/veldo, else ~/.local/share/veldo), made ready from the\n"
-    "installed data on every start.\n"
-    "  --setup       choose the display and write SETUP.DAT (asks in the terminal)\n"
-    "  --profile N   the display: -1 monochrome text, 0 colour text, 1 EGA window, 2 VGA\n"
-    "                window; with --setup it is written without asking, else used for this run\n"
-    "  --mouse       use the mouse in the terminal (off there by default; VELDO_MOUSE=1)\n"
-    "  --no-mouse    no mouse in the window (on there by default; VELDO_MOUSE=0)\n"
-    "Without a mouse every screen is used with the arrow keys, ENTER, ESC and letter keys.\n"
-    "SETUP.DAT holds three items: a reserved number, the picture directory and the display\n"
-    "profile, e.g.\n"
-    "  0,\"C:\",0\n"
-    "Printing a form (F2): the printout goes to the default printer with lp when one is set\n"
-    "up, and always also to a new PDF in the working directory named after the document\n"
-    "(REX-HEA.pdf, then REX-HEA-2.pdf, ...), on A4 or Letter paper as the locale has it.\n"
-    "  --printer FILE   append the printer's raw bytes to FILE instead (e.g. /dev/usb/lp0)\n"
-    "  --printer none   print nothing\n";
+    "A full-screen guide for dog owners, in the terminal (the text profiles) or in a\n"
+    "window (the graphics profiles).\n"
+    "\n"
+    "  --setup          choose the display and write SETUP.DAT (asks in the terminal)\n"
+    "  --profile N      the display: -1 monochrome text, 0 colour text, 1 EGA window,\n"
+    "                   2 VGA window; with --setup it is written without asking,\n"
+    "                   else it is used for this run only\n"
+    "  --mouse          use the mouse in the terminal (off there by default)\n"
+    "  --no-mouse       no mouse in the window (on there by default)\n"
+    "  --printer FILE   append the printer's raw bytes to FILE instead of printing\n"
+    "                   (e.g. /dev/usb/lp0)\n"
+    "  --printer none   print nothing\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "VELDO works in the current directory when it holds a SETUP.DAT, else in its own\n"
+    "directory ($VELDO_HOME, else $XDG_DATA_HOME/veldo, else ~/.local/share/veldo),\n"
+    "made ready from the installed data on every start. SETUP.DAT holds three items:\n"
+    "a reserved number, the picture directory and the display profile: 0,\"C:\",0\n"
+    "\n"
+    "Without a mouse every screen is used with the arrow keys, ENTER, ESC and letter\n"
+    "keys; VELDO_MOUSE=1 or 0 turns the mouse on or off for every start. Printing a\n"
+    "form (F2) sends it to the default printer with lp when one is set up, and also\n"
+    "to a new PDF named after the document (REX-HEA.pdf, then REX-HEA-2.pdf, ...).\n"
+    "\n"
+    "The manual: man veldo\n";
 
 struct Options {
   bool setup = false;
@@ -77,34 +88,41 @@ std::optional<bool> MouseFromEnvironment() {
 
 // Parses the command line; exits on --help, --version and errors.
 Options ParseOptions(int argc, char** argv) {
+  using veldo::app::Argument;
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::cout << kHelp;
-      std::exit(0);
-    } else if (arg == "--version") {
-      std::cout << "veldo 0.1.0\n";
-      std::exit(0);
-    } else if (arg == "--setup") {
+  veldo::app::ArgumentReader reader(argc, argv,
+                                    {{"--help"},
+                                     {"-h"},
+                                     {"--version"},
+                                     {"--setup"},
+                                     {"--profile", true},
+                                     {"--mouse"},
+                                     {"--no-mouse"},
+                                     {"--printer", true}});
+  for (Argument arg = reader.Next(); arg.kind != Argument::Kind::kEnd; arg = reader.Next()) {
+    if (arg.kind == Argument::Kind::kError) std::exit(veldo::app::UsageError(kProgram, arg.value));
+    if (arg.kind == Argument::Kind::kOperand) {
+      std::exit(veldo::app::UsageError(kProgram, "unexpected argument '" + arg.value + "'"));
+    }
+    if (arg.name == "--help" || arg.name == "-h") {
+      std::exit(veldo::app::WriteOut(kProgram, kHelp));
+    } else if (arg.name == "--version") {
+      std::exit(veldo::app::WriteOut(kProgram, veldo::app::VersionText(kProgram)));
+    } else if (arg.name == "--setup") {
       options.setup = true;
-    } else if (arg == "--profile") {
-      options.profile = veldo::app::ParseProfile(i + 1 < argc ? argv[++i] : "");
+    } else if (arg.name == "--profile") {
+      options.profile = veldo::app::ParseProfile(arg.value);
       if (!options.profile) {
-        std::cerr << "veldo: --profile must be -1, 0, 1 or 2\n";
-        std::exit(2);
+        std::exit(veldo::app::UsageError(
+            kProgram, "--profile must be -1, 0, 1 or 2, not '" + arg.value + "'"));
       }
-    } else if (arg == "--mouse" || arg == "--no-mouse") {
-      options.mouse = arg == "--mouse";
-    } else if (arg == "--printer") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::cerr << "veldo: --printer needs a file name or none\n" << kHelp;
-        std::exit(2);
+    } else if (arg.name == "--mouse" || arg.name == "--no-mouse") {
+      options.mouse = arg.name == "--mouse";
+    } else if (arg.name == "--printer") {
+      if (arg.value.empty()) {
+        std::exit(veldo::app::UsageError(kProgram, "--printer needs a file name or none"));
       }
-      options.printer = veldo::host::RouteFromArgument(argv[++i]);
-    } else {
-      std::cerr << "veldo: unknown option " << arg << "\n" << kHelp;
-      std::exit(2);
+      options.printer = veldo::host::RouteFromArgument(arg.value);
     }
   }
   // An option says it for this start; the environment for every start.
@@ -126,7 +144,8 @@ veldo::app::DisplayFacts ProbeDisplays() {
   facts.columns = terminal.columns;
   facts.rows = terminal.rows;
   facts.colours = terminal.colours;
-  facts.graphical_display = veldo::app::GraphicalDisplayPresent();
+  facts.window_installed = veldo::app::WindowModuleInstalled();
+  facts.graphical_display = facts.window_installed && veldo::app::GraphicalDisplayPresent();
   return facts;
 }
 

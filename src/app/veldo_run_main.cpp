@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veldo-run: runs VELDO on the headless host from a script of steps.
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/launch.h"
 #include "app/program.h"
 #include "app/setup.h"
@@ -16,16 +18,33 @@
 
 namespace {
 
+constexpr const char* kProgram = "veldo-run";
+
 constexpr const char* kUsage =
-    "usage: veldo-run [--dir DIR] [--profile N] [--mouse] [--printer FILE] [--max-polls N]\n"
-    "                 [--steps FILE|-] [--] STEP...\n"
-    "  --steps FILE reads more steps from FILE (- standard input) as they are taken, after\n"
-    "  those of the command line: words separated by blanks, type:TEXT to the line's end\n"
-    "  keys:   ENTER ESC BS TAB SPACE UP DOWN LEFT RIGHT HOME END INS DEL PGUP PGDN F1..F10\n"
-    "          SHIFT-TAB CTRL-LEFT CTRL-RIGHT CTRL-HOME CTRL-END  type:TEXT  key:N  ext:N\n"
-    "  mouse:  move:X,Y  click:left:X,Y  click:right:X,Y  down:left:X,Y  down:right:X,Y\n"
-    "          up:left  up:right  cell:left:ROW,COL  cell:right:ROW,COL\n"
-    "  other:  idle:N  dump  attrs  shot:FILE  pixel:X,Y  screen\n";
+    "Usage: veldo-run [OPTION]... [--] STEP...\n"
+    "Runs VELDO on a headless screen from a script of steps, for tests, reviews and\n"
+    "screenshots; prints a final dump of the screen when the steps run out.\n"
+    "\n"
+    "  --dir DIR        the program's working directory (default: the current one)\n"
+    "  --profile N      the display profile instead of SETUP.DAT's: -1, 0, 1 or 2\n"
+    "  --mouse          give the program a two-button mouse (the mouse steps need it)\n"
+    "  --printer FILE   append what is printed to FILE\n"
+    "  --max-polls N    end with status 3 when a step is not taken within N polls\n"
+    "                   (default 1000000)\n"
+    "  --steps FILE     more steps from FILE (- standard input), read as they are\n"
+    "                   taken: words separated by blanks, type:TEXT to the line's end\n"
+    "  -h, --help       show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Steps:\n"
+    "  keys:   ENTER ESC BS TAB SHIFT-TAB SPACE UP DOWN LEFT RIGHT HOME END INS DEL\n"
+    "          PGUP PGDN F1..F10 CTRL-LEFT CTRL-RIGHT CTRL-HOME CTRL-END\n"
+    "          type:TEXT  key:N  ext:N\n"
+    "  mouse:  move:X,Y  click:left:X,Y  click:right:X,Y  down:left:X,Y  up:left\n"
+    "          down:right:X,Y  up:right  cell:left:ROW,COL  cell:right:ROW,COL\n"
+    "  other:  idle:N  dump  attrs  shot:FILE  pixel:X,Y  screen\n"
+    "\n"
+    "The manual: man veldo-run\n";
 
 }  // namespace
 
@@ -39,49 +58,50 @@ int main(int argc, char** argv) {
   long max_polls = 1000000;
   std::vector<host::Step> steps;
   std::string steps_file;
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](const char* name) -> std::string {
-      if (i + 1 >= argc) {
-        std::cerr << "veldo-run: " << name << " needs a value\n" << kUsage;
-        std::exit(2);
+  app::ArgumentReader reader(argc, argv,
+                             {{"--help"},
+                              {"-h"},
+                              {"--version"},
+                              {"--dir", true},
+                              {"--profile", true},
+                              {"--mouse"},
+                              {"--printer", true},
+                              {"--max-polls", true},
+                              {"--steps", true}});
+  for (app::Argument arg = reader.Next(); arg.kind != app::Argument::Kind::kEnd;
+       arg = reader.Next()) {
+    if (arg.kind == app::Argument::Kind::kError) return app::UsageError(kProgram, arg.value);
+    if (arg.kind == app::Argument::Kind::kOperand) {
+      if (const pc::Result<> parsed = host::ParseStep(arg.value, steps); !parsed) {
+        return app::UsageError(kProgram, parsed.Error());
       }
-      return argv[++i];
-    };
-    if (options_done) {
-      if (const pc::Result<> parsed = host::ParseStep(arg, steps); !parsed) {
-        std::cerr << "veldo-run: " << parsed.Error() << "\n" << kUsage;
-        return 2;
-      }
-    } else if (arg == "--") {
-      options_done = true;
-    } else if (arg == "--steps") {
-      steps_file = value("--steps");
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg == "--dir") {
-      dir = value("--dir");
-    } else if (arg == "--profile") {
-      const std::optional<int> given = app::ParseProfile(value("--profile"));
+    } else if (arg.name == "--help" || arg.name == "-h") {
+      return app::WriteOut(kProgram, kUsage);
+    } else if (arg.name == "--version") {
+      return app::WriteOut(kProgram, app::VersionText(kProgram));
+    } else if (arg.name == "--steps") {
+      steps_file = arg.value;
+    } else if (arg.name == "--dir") {
+      dir = arg.value;
+    } else if (arg.name == "--profile") {
+      const std::optional<int> given = app::ParseProfile(arg.value);
       if (!given) {
-        std::cerr << "veldo-run: --profile must be -1, 0, 1 or 2\n";
-        return 2;
+        return app::UsageError(kProgram,
+                               "--profile must be -1, 0, 1 or 2, not '" + arg.value + "'");
       }
       profile = *given;
       have_profile = true;
-    } else if (arg == "--mouse") {
+    } else if (arg.name == "--mouse") {
       mouse = true;
-    } else if (arg == "--printer") {
-      printer = value("--printer");
-    } else if (arg == "--max-polls") {
-      max_polls = std::strtol(value("--max-polls").c_str(), nullptr, 10);
-      if (max_polls <= 0) max_polls = 1;
-    } else {
-      if (const pc::Result<> parsed = host::ParseStep(arg, steps); !parsed) {
-        std::cerr << "veldo-run: " << parsed.Error() << "\n" << kUsage;
-        return 2;
+    } else if (arg.name == "--printer") {
+      printer = arg.value;
+    } else if (arg.name == "--max-polls") {
+      char* end = nullptr;
+      errno = 0;
+      max_polls = std::strtol(arg.value.c_str(), &end, 10);
+      if (arg.value.empty() || *end != '\0' || errno != 0 || max_polls <= 0) {
+        return app::UsageError(kProgram,
+                               "--max-polls must be a positive number, not '" + arg.value + "'");
       }
     }
   }
@@ -91,8 +111,7 @@ int main(int argc, char** argv) {
     for (const host::Step& step : steps) {
       if (step.kind == host::Step::Kind::kMove || step.kind == host::Step::Kind::kClick ||
           step.kind == host::Step::Kind::kDown || step.kind == host::Step::Kind::kUp) {
-        std::cerr << "veldo-run: step '" << step.text << "' needs --mouse\n" << kUsage;
-        return 2;
+        return app::UsageError(kProgram, "step '" + step.text + "' needs --mouse");
       }
     }
   }

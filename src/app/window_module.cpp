@@ -19,6 +19,11 @@ void* OpenModule(std::string& module, std::string& why) {
 
 }  // namespace
 
+bool WindowModuleInstalled() {
+  std::string module, why;
+  return OpenModule(module, why) != nullptr || why != host::kModuleNotInstalled;
+}
+
 bool GraphicalDisplayPresent() {
   std::string module, why;
   void* handle = OpenModule(module, why);
@@ -30,6 +35,11 @@ bool GraphicalDisplayPresent() {
 int RunInWindow(pc::Disk& disk, pc::PrinterPort& printer, const SetupRecord& setup, bool mouse) {
   std::string module, why;
   void* handle = OpenModule(module, why);
+  if (handle == nullptr && why == host::kModuleNotInstalled) {
+    std::cerr << "veldo: cannot open a window: the window module is not installed (install the "
+                 "package veldo-window)\n";
+    return 2;
+  }
   if (handle == nullptr) {
     std::cerr << "veldo: cannot open a window: " << why << "\n";
     return 2;

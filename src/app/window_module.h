@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window (the graphics profiles) lives in a module of its own, veldo-window.so beside the
-// program or in ../lib/veldo/ from it when installed, so that the text profiles load only what the
+// program or in the installation's module directory, so that the text profiles load only what the
 // terminal needs: the window's video libraries are opened only when a graphics profile starts.
 #pragma once
 
@@ -29,6 +29,9 @@ using DisplayProbeEntry = int (*)();
 // status. When the module cannot be opened, says so on standard error in one line and returns
 // 2.
 int RunInWindow(pc::Disk& disk, pc::PrinterPort& printer, const SetupRecord& setup, bool mouse);
+
+// Whether the window module is installed beside the program (it comes in a package of its own).
+bool WindowModuleInstalled();
 
 // Whether a window can be shown here (a graphical display that the module's video library
 // reaches); false when the module cannot be opened.

@@ -44,6 +44,8 @@ TEST(SetupStep, OffersOnlyWhatWorksHere) {
   DisplayFacts dumb = ColourTerminal(true);
   dumb.dumb_terminal = true;
   DisplayFacts none;
+  DisplayFacts no_module = ColourTerminal(true);
+  no_module.window_installed = false;
   struct Case {
     const char* what;
     DisplayFacts facts;
@@ -57,12 +59,14 @@ TEST(SetupStep, OffersOnlyWhatWorksHere) {
       {"no colours", grey, {-1, 1, 2}, 2},
       {"dumb terminal", dumb, {1, 2}, 2},
       {"nothing at all", none, {}, 0},
+      {"no window module", no_module, {-1, 0}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Offered(c.facts), c.offered);
     EXPECT_EQ(SuggestedProfile(c.facts), c.suggested);
   }
+  EXPECT_EQ(ProfileChoices(no_module)[3].reason, "needs the package veldo-window");
 }
 
 TEST(SetupStep, AsksOnceAndTakesTheAnswer) {

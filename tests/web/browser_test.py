@@ -7,10 +7,13 @@ and compares the canvas, pixel for pixel, with veldo-run's shots of the same ste
 that the tab does not wake while the program waits for input, that Q ends the program, and the
 documents by the user's keys: a health record typed and saved with F1 is in the browser's storage,
 opens again with its line after a reload, is listed and downloadable, prints with F2 as a text
-download, and is gone after F4 and Y. Then the page on a phone, upright and on its side, by touch
-alone: the layout, the key strip, the advisor, the names list held, a health record typed on the
-phone's keyboard and saved with the strip's F1, the page again with the network cut, the record
-downloaded and loaded back, and the installability of the page. Python's standard library only.
+download, and is gone after F4 and Y. And the first contact: a plain headless screenshot of the
+page shows the opening screen, from 1280 px on the side panel stands beside the screen, and the
+page opened as a file says how to serve it. Then the page on a phone, upright and on its side, by
+touch alone: the layout, the key strip, the advisor, the names list held, a health record typed on
+the phone's keyboard and saved with the strip's F1, the page again with the network cut, the
+record downloaded and loaded back, and the installability of the page. Python's standard library
+only.
 
 usage: browser_test.py --page DIR --veldo-run FILE --data DIR [--chromium FILE] [--keep DIR]
 """
@@ -143,29 +146,31 @@ class DevTools:
 
 
 def read_png(path):
+    """An 8-bit RGB or RGBA picture as width, height and its RGB bytes."""
     with open(path, "rb") as f:
         data = f.read()
     assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat, width, height = 8, b"", 0, 0
+    pos, idat, width, height, bpp = 8, b"", 0, 0, 3
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 2, "an 8-bit RGB picture"
+            assert depth == 8 and colour in (2, 6), "an 8-bit RGB or RGBA picture"
+            bpp = 3 if colour == 2 else 4
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    stride = width * 3
+    stride = width * bpp
     rows, prev = [], bytearray(stride)
     for y in range(height):
         filt = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
+            a = line[i - bpp] if i >= bpp else 0
             b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
+            c = prev[i - bpp] if i >= bpp else 0
             if filt == 1:
                 line[i] = (line[i] + a) & 0xFF
             elif filt == 2:
@@ -177,7 +182,8 @@ def read_png(path):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
                 line[i] = (line[i] + pred) & 0xFF
-        rows.append(bytes(line))
+        rows.append(bytes(line) if bpp == 3 else
+                    b"".join(bytes(line[i:i + 3]) for i in range(0, stride, 4)))
         prev = line
     return width, height, b"".join(rows)
 
@@ -456,6 +462,14 @@ def stored_file(dt, name):
     return None if data is None else base64.b64decode(data)
 
 
+def report(problems, passed):
+    """Prints the problems of a check, or what it found sound; gives the problems back."""
+    for p in problems:
+        print("     " + p, flush=True)
+    print(("ok   " + passed) if not problems else "FAIL " + passed.split(":")[0], flush=True)
+    return problems
+
+
 def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
     """The documents by the user's path: a health record typed and saved with F1 survives a
     reload and opens again with its line; F4 and Y delete it from the storage; a printout and a
@@ -518,12 +532,8 @@ def check_storage(dt, page, url, veldo_run_binary, data, shots, keep):
                          ".map(function(b) { return b.textContent; })")
     if "/veldo/REX.HEA" in dt.evaluate(IDB_KEYS) or listed:
         problems.append(f"F4 and Y left the record in the storage (listed: {listed})")
-    for p in problems:
-        print("     " + p, flush=True)
-    print("ok   storage: a record saved by F1, kept across a reload and opened again, "
-          "downloaded, printed by F2 and deleted by F4" if not problems
-          else "FAIL storage", flush=True)
-    return problems
+    return report(problems, "storage: a record saved by F1, kept across a reload and opened "
+                  "again, downloaded, printed by F2 and deleted by F4")
 
 
 PUT_STORED_FILE = """new Promise(function(resolve, reject) {
@@ -573,6 +583,104 @@ def check_bad_setting(dt, page, veldo_run_binary, data, shots):
     print("ok   a damaged stored setting and an old copy of a shipped file give way to the shipped ones" if not problems
           else "FAIL damaged setting", flush=True)
     return problems
+
+
+def chromium_args(binary):
+    args = [binary, "--headless=new", "--disable-gpu", "--no-first-run",
+            "--no-default-browser-check", "--disable-extensions", "--mute-audio"]
+    if os.geteuid() == 0:
+        args.append("--no-sandbox")
+    return args
+
+
+def beside(dt, width, height, scroll_bar=True):
+    """At a window of width x height: whether the side panel stands beside the screen, and both
+    places. The page is given the room that a desktop browser's scroll bar takes, unless told
+    not to (headless Chromium's take none)."""
+    dt.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+            deviceScaleFactor=1, mobile=False)
+    dt.evaluate("document.body.style.marginRight = '%s'" % ("17px" if scroll_bar else ""))
+    time.sleep(0.2)
+    screen, aside = dt.evaluate(
+        "[document.getElementById('screen'), document.querySelector('aside')].map(function(e) {"
+        "var r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })")
+    return aside[0] >= screen[2] and aside[1] < screen[3], screen, aside
+
+
+def check_first_contact(dt, page, args, url, shots, keep):
+    """The page as someone meets it first: a headless screenshot of it, as a preview or a check
+    takes one, shows the opening screen; from 1280 px on the side panel stands beside the
+    screen; opened as a file, the page says in one line how to serve it."""
+    problems = []
+    # The opening screen in a plain screenshot of the page.
+    width, height = 1280, 800
+    shot = os.path.join(shots, "screenshot.png")
+    profile_dir = tempfile.mkdtemp(prefix="veldo-web-screenshot-")
+    try:
+        subprocess.run(chromium_args(args.chromium) + [
+            f"--user-data-dir={profile_dir}", f"--window-size={width},{height}",
+            "--virtual-time-budget=5000", f"--screenshot={shot}", url],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
+    finally:
+        shutil.rmtree(profile_dir, ignore_errors=True)
+    sw, sh, srgb = read_png(shot)
+    dt.call("Page.navigate", url=url + "?profile=2")
+    page.settle()
+    fits, screen, aside = beside(dt, width, height, scroll_bar=False)
+    want_w, want_h, want = veldo_run(args.veldo_run, args.data, 2, True, [],
+                                     os.path.join(shots, "opening.png"))
+    # The canvas' place in the page, and each of its sampled pixels against the program's own
+    # shot of the opening screen (the page scales it up by nearest neighbours).
+    left, top, right, bottom = (int(round(v)) for v in screen)
+    samples = wrong = 0
+    for y in range(top + 4, min(bottom, sh) - 4, 3):
+        for x in range(left + 4, min(right, sw) - 4, 3):
+            sx = (x - left + 0.5) * want_w / (right - left)
+            sy = (y - top + 0.5) * want_h / (bottom - top)
+            i, j = (y * sw + x) * 3, (int(sy) * want_w + int(sx)) * 3
+            samples += 1
+            if srgb[i:i + 3] != want[j:j + 3]:
+                wrong += 1
+    if samples == 0 or wrong > samples * 0.03:
+        if keep:
+            shutil.copy(shot, os.path.join(keep, "screenshot.png"))
+        problems.append(f"a headless screenshot of the page does not show the opening screen: "
+                        f"{wrong} of {samples} sampled pixels differ")
+    # The side panel beside the screen, at the widths of today's screens.
+    for w, h in ((1280, 720), (1280, 1024), (1920, 1080)):
+        fits, screen, aside = beside(dt, w, h)
+        if not fits:
+            problems.append(f"at {w} x {h} the side panel {aside} is not beside the screen {screen}")
+    dt.call("Emulation.setDeviceMetricsOverride", width=1400, height=1000,
+            deviceScaleFactor=1, mobile=False)
+    # ./scripts/web --serve: the page on the loopback address, at the address it prints.
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "web")
+    server = subprocess.Popen(["bash", script, "--serve", args.page], stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True)
+    try:
+        line = server.stdout.readline()
+        address = line.split(" at ")[1].split()[0] if " at http://127.0.0.1:" in line else ""
+        body = urllib.request.urlopen(address + "index.html", timeout=10).read() if address else b""
+        if b"<canvas id=\"screen\"" not in body:
+            problems.append(f"./scripts/web --serve said {line.strip()!r} and served {body[:80]!r}")
+    finally:
+        server.terminate()
+        server.wait(timeout=10)
+    # Opened as a file: one line on how to serve the page, whatever the failed load reports.
+    errors = len(dt.errors)
+    dt.call("Page.navigate", url="file://" + os.path.abspath(os.path.join(args.page,
+                                                                          "index.html")))
+    time.sleep(2)
+    notice = dt.evaluate("(function(){var n = document.getElementById('unserved');"
+                         "return [!n || n.hidden, n ? n.textContent : '', "
+                         "document.getElementById('status').textContent];})()")
+    del dt.errors[errors:]
+    if notice[0] or "./scripts/web --serve" not in notice[1] or "\n" in notice[1].strip():
+        problems.append(f"opened as a file the page says {notice[1]!r}")
+    if "stopped" in notice[2]:
+        problems.append(f"opened as a file the page's status says {notice[2]!r}")
+    return report(problems, "first contact: a headless screenshot shows the opening screen, the "
+                  "panel stands beside the screen from 1280 px, a file: page says how to serve it")
 
 
 # --- The page on a phone ------------------------------------------------------------------------
@@ -832,12 +940,11 @@ def check_phone(dt, page, veldo_run_binary, data, shots, keep):
         shutil.rmtree(downloads, ignore_errors=True)
         dt.call("Network.emulateNetworkConditions", offline=False, latency=0,
                 downloadThroughput=-1, uploadThroughput=-1)
-    for p in problems:
-        print("     " + p, flush=True)
-    print("ok   phone: both layouts, the advisor, the names list and a record by touch, "
-          "offline, downloaded and loaded back, installable" if not problems
-          else "FAIL phone", flush=True)
-    return problems
+        dt.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        dt.call("Emulation.setDeviceMetricsOverride", width=1400, height=1000,
+                deviceScaleFactor=1, mobile=False)
+    return report(problems, "phone: both layouts, the advisor, the names list and a record by "
+                  "touch, offline, downloaded and loaded back, installable")
 
 
 def main():
@@ -925,6 +1032,7 @@ def main():
         # the screen and downloadable as its file, until F4 deletes it.
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
         failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
+        failures += check_first_contact(dt, page, args, url, shots, args.keep)
         failures += check_phone(dt, page, args.veldo_run, args.data, shots, args.keep)
 
         if dt.errors:

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // logoicon: draws the program's logo, the letters V E L D O, with its own graphics services and
-// font into an EGA screen, and writes it as a square PNG icon for the desktop.
+// font into an EGA screen, and writes it as a square icon for the desktop: a PNG of N x N
+// pixels, or the scalable form, an SVG of the same drawing with one rectangle per run of
+// pixels of one colour.
 //
-//   logoicon --size N --out FILE
+//   logoicon --size N --out FILE.png
+//   logoicon --svg --out FILE.svg
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -39,21 +44,31 @@ void DrawLogo(services::Graphics& graphics) {
   for (int i = 0; i < 5; ++i) graphics.DrawLogoLetter(6 + 26 * i, 50, kLetters[i]);
 }
 
+std::string Hex(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xFFFFFF));
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int size = 128;
+  bool svg = false;
   std::string out;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--size") {
-      size = std::atoi(argv[i + 1]);
-    } else if (arg == "--out") {
-      out = argv[i + 1];
+    if (arg == "--svg") {
+      svg = true;
+    } else if (arg == "--size" && i + 1 < argc) {
+      size = std::atoi(argv[++i]);
+    } else if (arg == "--out" && i + 1 < argc) {
+      out = argv[++i];
     }
   }
   if (out.empty() || size < 16 || size > 1024) {
-    std::cerr << "usage: logoicon --size N (16-1024) --out FILE\n";
+    std::cerr << "usage: logoicon --size N (16-1024) --out FILE.png\n"
+                 "       logoicon --svg --out FILE.svg\n";
     return 2;
   }
   pc::IdleHost host;
@@ -74,6 +89,43 @@ int main(int argc, char** argv) {
   const double side = std::max(area_w, area_h) * 1.12;
   const std::uint32_t rim = host::PaletteRgb(pc::StandardColour(pc::colour::kLightCyan));
   const std::uint32_t blue = host::PaletteRgb(pc::StandardColour(pc::colour::kBlue));
+  if (svg) {
+    // The same square: the rim, the blue field, and the logo's pixels over it, each one unit
+    // wide and `aspect` units tall, in runs along the rows.
+    const double inset = side * 0.04;
+    const double left = (side - area_w) / 2, top = (side - area_h) / 2;
+    std::ofstream file(out, std::ios::binary);
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 "
+         << side << ' ' << side << "\" shape-rendering=\"crispEdges\">\n"
+         << "<title>VELDO</title>\n"
+         << "<rect width=\"" << side << "\" height=\"" << side << "\" fill=\"" << Hex(rim)
+         << "\"/>\n"
+         << "<rect x=\"" << inset << "\" y=\"" << inset << "\" width=\"" << side - 2 * inset
+         << "\" height=\"" << side - 2 * inset << "\" fill=\"" << Hex(blue) << "\"/>\n";
+    for (int y = 0; y < kAreaHeight; ++y) {
+      for (int x = 0; x < kAreaWidth;) {
+        const std::uint32_t colour = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+        int end = x + 1;
+        while (end < kAreaWidth &&
+               frame.pixels[static_cast<std::size_t>(y * frame.width + end)] == colour) {
+          ++end;
+        }
+        if ((colour & 0xFFFFFF) != (blue & 0xFFFFFF)) {
+          file << "<rect x=\"" << left + x << "\" y=\"" << top + y * aspect << "\" width=\""
+               << end - x << "\" height=\"" << aspect << "\" fill=\"" << Hex(colour) << "\"/>\n";
+        }
+        x = end;
+      }
+    }
+    file << "</svg>\n";
+    file.close();
+    if (!file) {
+      std::cerr << "logoicon: cannot write " << out << "\n";
+      return 1;
+    }
+    return 0;
+  }
   auto source = [&](double sx, double sy) -> std::uint32_t {
     const double inset = side * 0.04;
     if (sx < inset || sy < inset || sx >= side - inset || sy >= side - inset) return rim;

@@ -34,6 +34,9 @@ pc::Result<PdfFile> WriteThroughModule(OpenedModule& module, const std::string& 
       if (entry == nullptr) failure = path + " is not VELDO's PDF module";
     }
   }
+  if (entry == nullptr && failure == kModuleNotInstalled) {
+    return pc::Fail("veldo-pdf is not installed");
+  }
   if (entry == nullptr) return pc::Fail("no PDF can be made: " + failure);
   std::vector<std::string> bold(lines.size());
   std::vector<const char*> texts, bolds;

@@ -22,10 +22,17 @@ std::string ProgramDirectory() {
 void* OpenProgramModule(const std::string& file, std::string& path, std::string& why) {
   const std::string directory = ProgramDirectory();
   path = directory + file;
-  for (const std::string& place : {directory + file, directory + "../lib/veldo/" + file}) {
+  bool found = false;
+  for (const std::string& place :
+       {directory + file, directory + "../" VELDO_MODULE_DIR "/" + file}) {
     if (::access(place.c_str(), R_OK) != 0) continue;
     path = place;
+    found = true;
     break;
+  }
+  if (!found) {
+    why = kModuleNotInstalled;
+    return nullptr;
   }
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
