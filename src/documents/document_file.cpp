@@ -55,7 +55,8 @@ std::optional<std::string> Cp437(std::string_view utf8) {
 std::size_t RecordsOf(FormKind kind) {
   const std::string bytes = FormFileBytes(kind, "", FormLines(kind, ""), {});
   std::size_t n = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+       at = bytes.find("\r\n", at + 2)) {
     ++n;
   }
   return n;

@@ -34,10 +34,10 @@ TEST(ScreenKeys, EachScreenShownTellsTheKeysItReads) {
     std::vector<std::string> reads, ignores;
   };
   const Step steps[] = {
-      {0, {"Enter", "Escape"}, {"F1", "typing", "Q"}},                    // the opening screen
-      {1, {"Enter", "Escape", "ArrowUp", "ArrowDown", "Q"}, {"F1", "Y"}},  // the main menu
-      {3, {"ArrowDown", "Enter"}, {"F1"}},                                 // the herding dogs
-      {4, {"N", "Q", "typing"}, {"Escape", "F1", "ArrowUp"}},              // a breed page
+      {0, {"Enter", "Escape"}, {"F1", "typing", "Q"}},                         // the opening screen
+      {1, {"Enter", "Escape", "ArrowUp", "ArrowDown", "Q"}, {"F1", "Y"}},      // the main menu
+      {3, {"ArrowDown", "Enter"}, {"F1"}},                                     // the herding dogs
+      {4, {"N", "Q", "typing"}, {"Escape", "F1", "ArrowUp"}},                  // a breed page
       {7, {"F1", "F4", "F5", "Y", "N", "typing", "ArrowLeft"}, {"Tab", "Q"}},  // the form
   };
   for (const Step& s : steps) {

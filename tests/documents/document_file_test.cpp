@@ -249,23 +249,23 @@ TEST(CheckDocumentFile, TakesWhatTheProgramWritesAndRefusesOtherNamesAndBytes) {
   };
   const Case cases[] = {
       {"REX.HEA", record, true},
-      {"REX.HEA", quoted, true},                         // a quote inside a record
-      {"REX.HEA", quoted + "\x1a", true},                // byte 26 ends the data
-      {"M\xC3\x9CLLER.HEA", quoted, true},               // a letter beyond ASCII, as saved
-      {"NUL_.HEA", quoted, true},                        // a device's name, as saved
-      {"rex.hea", quoted, false},                        // names are upper-cased
-      {"REX (1).HEA", quoted, false},                    // a browser's copy of a download
-      {"MAXIMILIAN.HEA", quoted, false},                 // longer than 8
-      {"NUL.HEA", quoted, false},                        // a device
-      {"REX.TXT", quoted, false},                        // not a form
-      {".HEA", quoted, false},                           // no name
-      {"REX.HEA", "", false},                            // empty
+      {"REX.HEA", quoted, true},            // a quote inside a record
+      {"REX.HEA", quoted + "\x1a", true},   // byte 26 ends the data
+      {"M\xC3\x9CLLER.HEA", quoted, true},  // a letter beyond ASCII, as saved
+      {"NUL_.HEA", quoted, true},           // a device's name, as saved
+      {"rex.hea", quoted, false},           // names are upper-cased
+      {"REX (1).HEA", quoted, false},       // a browser's copy of a download
+      {"MAXIMILIAN.HEA", quoted, false},    // longer than 8
+      {"NUL.HEA", quoted, false},           // a device
+      {"REX.TXT", quoted, false},           // not a form
+      {".HEA", quoted, false},              // no name
+      {"REX.HEA", "", false},               // empty
       {"REX.HEA", std::string(kMaxDocumentBytes + 1, 'x'), false},
-      {"REX.HEA", "\"REX\"\r\nno quotes\r\n", false},    // a line that is no record
-      {"REX.HEA", "\"REX\"", false},                     // no line end
-      {"REX.HEA", "\"REX\"\n", false},                   // a bare line feed
-      {"REX.HEA", "\"REX\"\r\n\x1a\"X\"\r\n", false},    // data after its end
-      {"REX.HEA", record + "\"\"\r\n", false},           // more records than the form holds
+      {"REX.HEA", "\"REX\"\r\nno quotes\r\n", false},  // a line that is no record
+      {"REX.HEA", "\"REX\"", false},                   // no line end
+      {"REX.HEA", "\"REX\"\n", false},                 // a bare line feed
+      {"REX.HEA", "\"REX\"\r\n\x1a\"X\"\r\n", false},  // data after its end
+      {"REX.HEA", record + "\"\"\r\n", false},         // more records than the form holds
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + " " + c.bytes.substr(0, 20));
