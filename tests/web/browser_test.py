@@ -805,9 +805,15 @@ def check_layout(dt, label, keep):
     return problems
 
 
-def check_phone(dt, page, veldo_run_binary, data, shots, keep):
+CACHES = """caches.keys().then(function(names) {
+  return names.filter(function(n) { return n.indexOf('veldo-') === 0; });
+})"""
+
+
+def check_phone(dt, page, served, veldo_run_binary, data, shots, keep):
     """The page on a phone, by touch alone: both layouts, the advisor, the names list held, a
-    health record typed and saved, the page offline, the record downloaded and loaded back."""
+    health record typed and saved, the page offline, the record downloaded and loaded back, and
+    a new build published into the served folder taking over from the cached one."""
     problems = []
     phone = Phone(dt, page)
     dt.call("Network.enable")
@@ -940,11 +946,27 @@ def check_phone(dt, page, veldo_run_binary, data, shots, keep):
         shutil.rmtree(downloads, ignore_errors=True)
         dt.call("Network.emulateNetworkConditions", offline=False, latency=0,
                 downloadThroughput=-1, uploadThroughput=-1)
-        dt.call("Emulation.setTouchEmulationEnabled", enabled=False)
-        dt.call("Emulation.setDeviceMetricsOverride", width=1400, height=1000,
-                deviceScaleFactor=1, mobile=False)
+    # A new build published (its service worker names another cache): the next visit installs
+    # it, and the cache of the build before is dropped.
+    before = dt.evaluate(CACHES)
+    worker = os.path.join(served, "sw.js")
+    with open(worker) as f:
+        text = f.read()
+    with open(worker, "w") as f:
+        f.write(text.replace("var CACHE = 'veldo-", "var CACHE = 'veldo-next-"))
+    phone.open()
+    deadline = time.time() + 20
+    after = before
+    while time.time() < deadline and (len(after) != 1 or not after[0].startswith("veldo-next-")):
+        time.sleep(0.2)
+        after = dt.evaluate(CACHES)
+    if len(before) != 1 or len(after) != 1 or not after[0].startswith("veldo-next-"):
+        problems.append(f"a new build's worker left the caches {after} (before: {before})")
+    dt.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    dt.call("Emulation.setDeviceMetricsOverride", width=1400, height=1000,
+            deviceScaleFactor=1, mobile=False)
     return report(problems, "phone: both layouts, the advisor, the names list and a record by "
-                  "touch, offline, downloaded and loaded back, installable")
+                  "touch, offline, downloaded and loaded back, installable, a new build taken")
 
 
 def main():
@@ -959,7 +981,10 @@ def main():
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 
-    server = serve(args.page)
+    # The page is served from a copy, which the phone's check publishes a new build into.
+    served = tempfile.mkdtemp(prefix="veldo-web-served-")
+    shutil.copytree(args.page, served, dirs_exist_ok=True)
+    server = serve(served)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     profile_dir = tempfile.mkdtemp(prefix="veldo-web-chromium-")
     shots = tempfile.mkdtemp(prefix="veldo-web-shots-")
@@ -1033,7 +1058,7 @@ def main():
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
         failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
         failures += check_first_contact(dt, page, args, url, shots, args.keep)
-        failures += check_phone(dt, page, args.veldo_run, args.data, shots, args.keep)
+        failures += check_phone(dt, page, served, args.veldo_run, args.data, shots, args.keep)
 
         if dt.errors:
             failures.append("errors in the page: " + "; ".join(dt.errors))
@@ -1043,6 +1068,7 @@ def main():
         server.shutdown()
         shutil.rmtree(profile_dir, ignore_errors=True)
         shutil.rmtree(shots, ignore_errors=True)
+        shutil.rmtree(served, ignore_errors=True)
     if failures:
         print(f"{len(failures)} browser check(s) failed", flush=True)
         return 1
