@@ -5,9 +5,12 @@
 For each program: the time from exec to the first complete frame, the bytes it wrote until
 then (the first paint, with everything sent to set the terminal up), its resident memory once
 the frame is up, and the shared objects it has mapped; and the time of `--version` alone.
-Medians of several runs. Run by hand; it is not a test.
+Medians of several runs, the programs taking turns; then each one's first frame and resident
+memory as a ratio of dialog's (and whiptail's). `veldo --printer none` is measured beside it as
+the floor of a start that asks the print system nothing; --also PATH adds another veldo (an
+earlier build, say) to the same run. Run by hand; it is not a test.
 
-    bench/startup.py [--veldo PATH] [--runs N] [--term TERM] [--size COLSxROWS]
+    bench/startup.py [--veldo PATH] [--also PATH] [--runs N] [--term TERM] [--size COLSxROWS]
 """
 import argparse
 import os
@@ -82,6 +85,8 @@ def version_time(argv, runs):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--veldo", default=os.path.join(ROOT, "build", "veldo"))
+    parser.add_argument("--also", action="append", default=[],
+                        help="another veldo to measure in the same run")
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--term", default="xterm-256color")
     parser.add_argument("--size", default="80x25")
@@ -96,10 +101,14 @@ def main():
             path = os.path.join(ROOT, "data", name)
             if os.path.isfile(path):  # data/art holds the picture descriptions
                 shutil.copy(path, work)
+        veldo = os.path.abspath(args.veldo)
         programs = [
-            ("veldo", [os.path.abspath(args.veldo)], b"Press Any Key or CLICK",
-             [os.path.abspath(args.veldo), "--version"]),
+            ("veldo", [veldo], b"Press Any Key or CLICK", [veldo, "--version"]),
+            ("no-print", [veldo, "--printer", "none"], b"Press Any Key or CLICK", None),
         ]
+        for n, other in enumerate(args.also, 1):
+            other = os.path.abspath(other)
+            programs.append((f"also-{n}", [other], b"Press Any Key or CLICK", None))
         if shutil.which("dialog"):
             programs.append(("dialog", ["dialog", "--msgbox", "Press Any Key or CLICK", "10", "40"],
                              b"Press Any Key or CLICK", ["dialog", "--version"]))
@@ -127,6 +136,24 @@ def main():
             vtext = (f"{statistics.median(v) * 1000:6.1f} ({min(v) * 1000:4.1f}) ms" if v else "-")
             print(f"{name:10} {statistics.median(times):6.1f} ({min(times):4.1f}) ms "
                   f"{size:10.0f} B {rss:8.1f}MB {objects:8.0f} {vtext:>18}")
+        # Ratios of the medians, against each peer measured in the same run.
+        for peer in ("dialog", "whiptail"):
+            if peer not in results:
+                continue
+            peer_time = statistics.median(x[0] for x in results[peer])
+            peer_rss = statistics.median(x[2] for x in results[peer])
+            for name, *_ in programs:
+                if name in ("dialog", "whiptail"):
+                    continue
+                r = results[name]
+                print(f"{name} / {peer}: first frame "
+                      f"{statistics.median(x[0] for x in r) / peer_time:.2f}x, resident "
+                      f"{statistics.median(x[2] for x in r) / peer_rss:.2f}x")
+        if "also-1" in results:
+            base = statistics.median(x[0] for x in results["also-1"])
+            for name in ("veldo", "no-print"):
+                print(f"{name} / also-1: first frame "
+                      f"{statistics.median(x[0] for x in results[name]) / base:.2f}x")
     finally:
         shutil.rmtree(work)
 

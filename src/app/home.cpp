@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/home.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+
+#include "host/disk/temporary_file.h"
 
 namespace veldo::app {
 
@@ -25,30 +30,25 @@ bool IsSetupName(const fs::path& name) {
   return upper == "SETUP.DAT";
 }
 
-// Copies one file to its place under a temporary name first, keeping the source's time so the
-// next start sees it as current.
+// Copies one file to its place through a temporary file, keeping the source's time so the next
+// start sees it as current.
 pc::Result<> Refresh(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  const auto from_size = fs::file_size(from, ec);
-  if (ec) return pc::Fail("cannot read " + from.string() + ": " + ec.message());
-  const auto from_time = fs::last_write_time(from, ec);
-  if (ec) return pc::Fail("cannot read " + from.string() + ": " + ec.message());
-  std::error_code size_ec, time_ec;
-  if (fs::file_size(to, size_ec) == from_size && !size_ec &&
-      fs::last_write_time(to, time_ec) == from_time && !time_ec) {
+  struct stat source {};
+  if (::stat(from.c_str(), &source) != 0) {
+    return pc::Fail("cannot read " + from.string() + ": " +
+                    std::error_code(errno, std::generic_category()).message());
+  }
+  struct stat target {};
+  if (::stat(to.c_str(), &target) == 0 && target.st_size == source.st_size &&
+      target.st_mtim.tv_sec == source.st_mtim.tv_sec &&
+      target.st_mtim.tv_nsec == source.st_mtim.tv_nsec) {
     return {};
   }
-  fs::path temporary = to;
-  temporary += ".new-" + std::to_string(::getpid());
-  fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::last_write_time(temporary, from_time, ec);
-  if (!ec) fs::rename(temporary, to, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return pc::Fail("cannot write " + to.string() + ": " + ec.message());
-  }
-  return {};
+  std::ifstream in(from, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in.good() && !in.eof()) return pc::Fail("cannot read " + from.string());
+  // A shipped file can be copied again from where it came: no need to wait for the disk.
+  return host::ReplaceFileAt(to.string(), bytes, {source.st_mtim, false});
 }
 
 }  // namespace

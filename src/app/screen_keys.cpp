@@ -22,7 +22,7 @@ std::string KeysOnScreen(ScreenId id) {
     case ScreenId::kBirthCertificate:
     case ScreenId::kHealthRecord:
       // The form's intro (the dog's name, the question about the file), then the editor.
-      return "Escape Enter ArrowUp ArrowDown ArrowLeft ArrowRight F1 F2 F3 F4 F5 Y N typing";
+      return "Escape Enter ArrowUp ArrowDown ArrowLeft ArrowRight Tab F1 F2 F3 F4 F5 Y N typing";
     default:
       break;
   }

@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/setup_step.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <istream>
 #include <ostream>
+
+#include "host/disk/temporary_file.h"
 
 namespace veldo::app {
 
@@ -65,29 +62,7 @@ std::string FormatSetup(const SetupRecord& setup) {
 }
 
 pc::Result<> WriteSetup(const std::string& directory, const SetupRecord& setup) {
-  const std::string path = directory + "/SETUP.DAT";
-  const std::string temporary = path + ".new-" + std::to_string(::getpid());
-  const std::string text = FormatSetup(setup);
-  auto fail = [&](const char* what) {
-    const std::string reason = std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return pc::Fail(std::string("cannot ") + what + " " + path + ": " + reason);
-  };
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return pc::Fail("cannot write " + path + ": " + std::strerror(errno));
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return fail("write");
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) return fail("write");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("replace");
-  return {};
+  return host::ReplaceFileAt(directory + "/SETUP.DAT", FormatSetup(setup));
 }
 
 std::optional<int> AskProfile(std::istream& in, std::ostream& out, const DisplayFacts& facts,

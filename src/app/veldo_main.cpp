@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ constexpr const char* kHelp =
     "  --printer FILE   append the printer's raw bytes to FILE instead of printing\n"
     "                   (e.g. /dev/usb/lp0)\n"
     "  --printer none   print nothing\n"
+    "  --printouts DIR  make the PDFs of the printouts in DIR\n"
     "  -h, --help       show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -66,7 +68,9 @@ constexpr const char* kHelp =
     "Without a mouse every screen is used with the arrow keys, ENTER, ESC and letter\n"
     "keys; VELDO_MOUSE=1 or 0 turns the mouse on or off for every start. Printing a\n"
     "form (F2) sends it to the default printer with lp when one is set up, and also\n"
-    "to a new PDF named after the document (REX-HEA.pdf, then REX-HEA-2.pdf, ...).\n"
+    "to a new PDF named after the document (REX-HEA.pdf, then REX-HEA-2.pdf, ...) in\n"
+    "the folder VELDO of the documents folder (XDG_DOCUMENTS_DIR, else ~/Documents),\n"
+    "else in the working directory.\n"
     "\n"
     "The manual: man veldo\n";
 
@@ -74,6 +78,7 @@ struct Options {
   bool setup = false;
   std::optional<int> profile;
   veldo::host::PrintRoute printer;
+  std::string printouts;      // empty: the documents folder
   std::optional<bool> mouse;  // unset: each host's default
 };
 
@@ -98,7 +103,8 @@ Options ParseOptions(int argc, char** argv) {
                                      {"--profile", true},
                                      {"--mouse"},
                                      {"--no-mouse"},
-                                     {"--printer", true}});
+                                     {"--printer", true},
+                                     {"--printouts", true}});
   for (Argument arg = reader.Next(); arg.kind != Argument::Kind::kEnd; arg = reader.Next()) {
     if (arg.kind == Argument::Kind::kError) std::exit(veldo::app::UsageError(kProgram, arg.value));
     if (arg.kind == Argument::Kind::kOperand) {
@@ -123,6 +129,14 @@ Options ParseOptions(int argc, char** argv) {
         std::exit(veldo::app::UsageError(kProgram, "--printer needs a file name or none"));
       }
       options.printer = veldo::host::RouteFromArgument(arg.value);
+    } else if (arg.name == "--printouts") {
+      if (arg.value.empty()) {
+        std::exit(veldo::app::UsageError(kProgram, "--printouts needs a directory"));
+      }
+      // Taken from where the person typed it, before the program enters its own directory.
+      std::error_code ec;
+      const std::filesystem::path dir = std::filesystem::absolute(arg.value, ec);
+      options.printouts = ec ? arg.value : dir.lexically_normal().string();
     }
   }
   // An option says it for this start; the environment for every start.
@@ -208,7 +222,7 @@ int main(int argc, char** argv) {
   app::SetupRecord setup = *read;
   if (options.profile) setup.display_profile = *options.profile;
   host::PrintSpooler printer(
-      host::SettingsFromEnvironment(options.printer, host::PdfFromModule()));
+      host::SettingsFromEnvironment(options.printer, host::PdfFromModule(), options.printouts));
   if (setup.display_profile > 0) {
     return app::RunInWindow(disk, printer, setup, options.mouse.value_or(true));
   }

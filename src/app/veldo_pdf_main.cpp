@@ -19,10 +19,10 @@ void CopyOut(const std::string& text, char* out, std::size_t size) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int veldo_write_printout_pdf(
+extern "C" __attribute__((visibility("default"))) int veldo_write_printout_pdf_2(
     const char* directory, const char* stem, const char* title, int letter,
     const char* const* texts, const char* const* bold, std::size_t count, char* name,
-    std::size_t name_size, char* error, std::size_t error_size) {
+    std::size_t name_size, char* error, std::size_t error_size, int* monospaced) {
   using namespace veldo::host;
   std::vector<PrintedLine> lines(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -33,5 +33,6 @@ extern "C" __attribute__((visibility("default"))) int veldo_write_printout_pdf(
       WritePrintoutPdf(directory, stem, lines, letter != 0 ? Paper::kLetter : Paper::kA4, title);
   CopyOut(pdf ? pdf->name : std::string(), name, name_size);
   CopyOut(pdf ? std::string() : pdf.Error(), error, error_size);
+  *monospaced = pdf && !pdf->monospaced ? 0 : 1;
   return pdf ? 1 : 0;
 }

@@ -132,7 +132,7 @@ LoadedForm ParseFormFile(FormKind kind, std::span<const std::uint8_t> bytes) {
   LoadedForm form;
   form.line_text.assign(static_cast<std::size_t>(LastLine(kind)) + 1, std::string());
   services::FieldReader reader(bytes.first(std::min(bytes.size(), kMaxDocumentBytes)),
-                              services::kDocumentRecords);
+                               services::kDocumentRecords);
   auto into = [&](int line) {
     if (auto r = reader.Next()) form.line_text[static_cast<std::size_t>(line)] = std::move(*r);
   };
@@ -199,16 +199,15 @@ pc::Result<FormKind> CheckDocumentFile(std::string_view file_name,
   return *kind;
 }
 
-std::string TemporaryName(const DocumentFileName& name) {
-  return name.disk + ".TMP";
-}
-
 pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
                           std::string_view bytes) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (auto saved = files.ReplaceFile(name.disk, TemporaryName(name), {data, bytes.size()});
-      !saved) {
-    return Because(name.display + " was not saved, the old file is kept", saved.Error());
+  if (auto saved = files.ReplaceFile(name.disk, {data, bytes.size()}); !saved) {
+    // The old file is named only when the disk still holds one.
+    const auto exists = files.Exists(name.disk);
+    const bool kept = exists && *exists;
+    return Because(name.display + " was not saved" + (kept ? ", the old file is kept" : ""),
+                   saved.Error());
   }
   return {};
 }

@@ -51,12 +51,11 @@ LoadedForm ParseFormFile(FormKind kind, std::span<const std::uint8_t> bytes);
 inline constexpr std::size_t kMaxDocumentBytes = 64 * 1024;
 
 // Saves the bytes under the name without ever destroying the previous file: they go to a
-// temporary file in the same directory, which is flushed to the disk and then renamed over the
-// old one. On failure the old file is as it was and the message says what went wrong.
+// temporary file of a name nobody can guess in the same directory, which is flushed to the disk
+// and then renamed over the old one, keeping its permissions. On failure the old file is as it
+// was and the message says what went wrong, and that the old file is kept when there is one.
 pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,
                           std::string_view bytes);
-// The temporary file a save writes first.
-std::string TemporaryName(const DocumentFileName& name);
 // Reads a document file (at most kMaxDocumentBytes).
 pc::Result<std::vector<std::uint8_t>> ReadDocument(services::FileServices& files,
                                                    const DocumentFileName& name);

@@ -376,6 +376,23 @@ int FormEditor::CtrlMove(int line, bool right) const {
   return (line - 1) % 6 == 0 ? line : line - 1;
 }
 
+// Tab and Shift+Tab: the fields in reading order, row by row and left to right within a row
+// (the health record's grid across its row, then the next row), wrapping at both ends.
+int FormEditor::TabMove(int line, bool forward) const {
+  std::vector<int> order;
+  for (int n = 1; n <= LastLine(kind_); ++n) {
+    if (Line(n).Editable()) order.push_back(n);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return std::pair(Line(a).row, Line(a).column) < std::pair(Line(b).row, Line(b).column);
+  });
+  const auto at = std::find(order.begin(), order.end(), line);
+  if (at == order.end()) return line;
+  const auto count = static_cast<std::ptrdiff_t>(order.size());
+  const std::ptrdiff_t i = at - order.begin();
+  return order[static_cast<std::size_t>((i + (forward ? 1 : count - 1)) % count)];
+}
+
 // --- Mouse --------------------------------------------------------------------------------
 
 int FormEditor::LineAtPointer() const {
@@ -539,14 +556,30 @@ void FormEditor::ClearGrid() {
 
 // --- Commands -----------------------------------------------------------------------------
 
-void FormEditor::Save() {
+std::string FormEditor::FileBytes(const std::vector<std::string>& texts) const {
+  return FormFileBytes(kind_, dog_name_, lines_, texts);
+}
+
+bool FormEditor::Changed() const {
+  // The line under the cursor counts as it stands: a save commits it first.
+  std::vector<std::string> texts = line_text;
+  const auto current = static_cast<std::size_t>(cursor.line);
+  if (current < texts.size() && current < cells.size()) texts[current] = cells[current];
+  return FileBytes(texts) != saved_bytes_;
+}
+
+bool FormEditor::Save() {
   // What is on the screen is what is saved: the line under the cursor is committed first in
   // every form, so nothing typed on it is left out of the file.
   CommitLine();
-  const std::string bytes = FormFileBytes(kind_, dog_name_, lines_, line_text);
+  const std::string bytes = FileBytes(line_text);
   if (auto saved = SaveDocument(c_.files, file_name_, bytes); !saved) {
     ShowFooterMessage(saved.Error());
+    return false;
   }
+  saved_bytes_ = bytes;
+  ShowFooterMessage(file_name_.display + " saved");
+  return true;
 }
 
 void FormEditor::Print() {
@@ -566,37 +599,56 @@ void FormEditor::Help() {
   if (insert_mode) ShowInsertIndicator();
 }
 
-bool FormEditor::DeleteForm() {
+int FormEditor::PromptRow() const {
+  return kind_ == FormKind::kHealthRecord ? 2 : kind_ == FormKind::kBirthCertificate ? 20 : 3;
+}
+
+pc::Key FormEditor::Ask(std::initializer_list<std::string> lines,
+                        const std::function<bool(const pc::Key&)>& takes) {
   const EditCursor remembered = cursor;
-  const int row = kind_ == FormKind::kHealthRecord       ? 2
-                  : kind_ == FormKind::kBirthCertificate ? 20
-                                                         : 3;
-  // The name is cut so that the prompt ends inside the screen's frame.
-  const std::string first = " DELETE " + dog_name_.substr(0, 14) + " ";
-  const std::string second = " ARE YOU SURE(Y/N)? ";
+  const int row = PromptRow();
+  const int fg = c_.Pick(kRed, kBlack), bg = c_.Pick(kYellow, kGrey);
   c_.HidePointer();
   Marker(false);
-  c_.Print(first, row, 56, c_.Pick(kRed, kBlack), c_.Pick(kYellow, kGrey));
-  c_.Print(second, row + 1, 56, c_.Pick(kRed, kBlack), c_.Pick(kYellow, kGrey));
-  pc::Key key;
-  while (key.None()) key = c_.ReadKeyIgnoringClicks();
-  auto clear_prompt = [&] {
-    const int bg = c_.GraphicsProfile() ? kLightBlue : c_.Pick(kBlue, kBlack);
-    const std::size_t width = std::max<std::size_t>(first.size(), second.size());
-    c_.Print(std::string(width, ' '), row, 56, bg, bg);
-    c_.Print(std::string(width, ' '), row + 1, 56, bg, bg);
-    if (insert_mode && kind_ != FormKind::kBirthCertificate) ShowInsertIndicator();
-    cursor = remembered;
-    c_.ShowPointer();
-  };
-  if (!key.Is('Y')) {
-    clear_prompt();
-    return false;
+  std::size_t width = 0;
+  int r = row;
+  for (const std::string& line : lines) {
+    c_.Print(line, r++, 56, fg, bg);
+    width = std::max(width, line.size());
   }
+  pc::Key key;
+  while (key.None() || !takes(key)) key = c_.ReadKeyIgnoringClicks();
+  const int form_bg = c_.GraphicsProfile() ? kLightBlue : c_.Pick(kBlue, kBlack);
+  for (r = row; r < row + static_cast<int>(lines.size()); ++r) {
+    c_.Print(std::string(width, ' '), r, 56, form_bg, form_bg);
+  }
+  if (insert_mode && kind_ != FormKind::kBirthCertificate) ShowInsertIndicator();
+  cursor = remembered;
+  c_.ShowPointer();
+  return key;
+}
+
+bool FormEditor::DeleteForm() {
+  // The name is cut so that the prompt ends inside the screen's frame.
+  const pc::Key key = Ask({" DELETE " + dog_name_.substr(0, 14) + " ", " ARE YOU SURE(Y/N)? "},
+                          [](const pc::Key&) { return true; });
+  if (!key.Is('Y')) return false;
   if (auto deleted = DeleteDocument(c_.files, file_name_); !deleted) {
-    clear_prompt();
     ShowFooterMessage(deleted.Error() + ", the form is kept");
     return false;
+  }
+  printer.Close();
+  return true;
+}
+
+bool FormEditor::Leave() {
+  if (Changed()) {
+    const pc::Key key = Ask({" SAVE CHANGES (Y/N)? "}, [](const pc::Key& k) {
+      return k.IsLetter('Y') || k.IsLetter('N') || k.Is(pc::key::kEscape);
+    });
+    if (key.Is(pc::key::kEscape)) return false;
+    // A save that fails keeps the form, with the footer saying why.
+    if (key.IsLetter('Y') && !Save()) return false;
   }
   printer.Close();
   return true;
@@ -631,6 +683,7 @@ void FormEditor::Start() {
   if (kind_ == FormKind::kHealthRecord && file_status_ != 1) first = 7;
   if (kind_ == FormKind::kGuardianData) first = 2;
   MoveTo(first);
+  saved_bytes_ = FileBytes(line_text);
 }
 
 void FormEditor::ShowCursor() {
@@ -659,10 +712,7 @@ bool FormEditor::Turn(const pc::Key& key) {
     DrawFormFooter();
     c_.ShowPointer();
   }
-  if (key.Is(pc::key::kEscape)) {
-    printer.Close();
-    return false;
-  }
+  if (key.Is(pc::key::kEscape)) return !Leave();
   if (extended && scan == pc::scan::kF3) {
     Help();
     return true;
@@ -681,6 +731,9 @@ bool FormEditor::Turn(const pc::Key& key) {
     } else if (c == pc::key::kEnter) {
       CommitLine();
       MoveTo(LineAfter(cursor.line, true));
+    } else if (c == pc::key::kTab) {
+      CommitLine();
+      MoveTo(TabMove(cursor.line, true));
     }
     return true;
   }
@@ -722,6 +775,10 @@ bool FormEditor::Turn(const pc::Key& key) {
         CommitLine();
         MoveTo(CtrlMove(cursor.line, scan == pc::scan::kCtrlRight));
       }
+      break;
+    case pc::scan::kShiftTab:
+      CommitLine();
+      MoveTo(TabMove(cursor.line, false));
       break;
     case pc::scan::kDown:
     case pc::scan::kUp:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,8 @@ class FormEditor {
   FormEditor(screens::Kit& kit, FormKind kind, std::string& dog_name, int file_status,
              DocumentFileName file_name);
 
-  // Runs the form until ESC or a confirmed delete.
+  // Runs the form until it is left by ESC (after asking when something is unsaved) or by a
+  // confirmed delete.
   void Run();
 
   // Pieces, also used by the tests.
@@ -50,8 +53,11 @@ class FormEditor {
   EditCursor cursor;
   bool insert_mode = false;
   PrinterChannel printer;
-  // The line on the footer row that reports a failed save, print or delete, until the next key.
+  // The line on the footer row that reports a save, a failed print or delete, until the next key.
   std::string footer_message;
+  // Whether the form holds anything, typed or cleared, that its file does not: the bytes a save
+  // would write now differ from those it was loaded with or last saved.
+  bool Changed() const;
 
  private:
   bool acted_ = false;  // the last turn had a key or a click to act on
@@ -75,6 +81,7 @@ class FormEditor {
   int LastTypable() const;
   int LineAfter(int line, bool down) const;
   int CtrlMove(int line, bool right) const;
+  int TabMove(int line, bool forward) const;
   bool MouseSelect();
   int LineAtPointer() const;
 
@@ -84,10 +91,15 @@ class FormEditor {
   void Home();
   void End();
   void ClearGrid();
-  void Save();
+  bool Save();  // true when the file was written
   void Print();
   void Help();
   bool DeleteForm();  // true when the form is left
+  bool Leave();       // true when the form is left
+  int PromptRow() const;
+  pc::Key Ask(std::initializer_list<std::string> lines,
+              const std::function<bool(const pc::Key&)>& takes);
+  std::string FileBytes(const std::vector<std::string>& texts) const;
 
   screens::Context& c_;
   screens::Chrome& chrome_;
@@ -97,7 +109,8 @@ class FormEditor {
   DocumentFileName file_name_;
   std::vector<FormLine> lines_;
   bool first_draw_ = true;
-  std::string typed_name_;  // the name typed at the prompt
+  std::string typed_name_;   // the name typed at the prompt
+  std::string saved_bytes_;  // what the file holds as far as this form knows
 };
 
 // The edit-commands panel over the form until a key or a click. The health record's also lists

@@ -46,6 +46,15 @@ class Disk {
   virtual Result FindFirst(std::string_view name) = 0;
   // Puts what was written through the handle on the disk itself (not only in a cache).
   virtual Result Flush(int /*handle*/) { return {}; }
+  // Creates and opens for writing a new file that will replace the file named like: a file of
+  // its own under a name the disk makes, that nobody can guess in advance and no entry had
+  // before (so it is never one someone planted), handed back in name. It takes like's
+  // permissions when like exists. What an earlier replace of like that was cut short left
+  // behind is removed first. A disk that cannot do it refuses.
+  virtual Result CreateTemporary(std::string_view /*like*/, std::string& /*name*/,
+                                 int& /*handle*/) {
+    return {dos::kAccessDenied, 0};
+  }
   // Gives a file a new name, replacing a file of that name in one step, and makes the change
   // itself durable. A disk that cannot do it refuses.
   virtual Result Rename(std::string_view /*from*/, std::string_view /*to*/) {

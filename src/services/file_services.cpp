@@ -95,6 +95,12 @@ int FileServices::CreateFile(std::string_view name, int& handle) {
   return Guarded([&] { return disk_.Create(n, handle); });
 }
 
+int FileServices::CreateTemporary(std::string_view like, std::string& temporary, int& handle) {
+  const std::string n = DiskName(like);
+  if (n.empty()) return UnusableName();
+  return Guarded([&] { return disk_.CreateTemporary(n, temporary, handle); });
+}
+
 int FileServices::WriteBlock(int handle, std::span<const std::uint8_t> bytes, int& bytes_written) {
   bytes_written = 0;
   if (bytes.empty()) return 0;
@@ -123,17 +129,18 @@ int FileServices::UnusableName() {
   return pc::dos::kPathNotFound;
 }
 
-pc::Failure FileServices::LastFailure() const {
-  return pc::Fail(DiskFailureReason(error_, critical_));
+pc::Failure FileServices::LastFailure(DiskTask task) const {
+  return pc::Fail(DiskFailureReason(error_, critical_, task));
 }
 
-pc::Result<> FileServices::ReplaceFile(std::string_view name, std::string_view temporary,
+pc::Result<> FileServices::ReplaceFile(std::string_view name,
                                        std::span<const std::uint8_t> bytes) {
   int handle = -1;
-  if (CreateFile(temporary, handle) != 0) return LastFailure();
+  std::string temporary;
+  if (CreateTemporary(name, temporary, handle) != 0) return LastFailure(DiskTask::kMaking);
   // The reason is taken before the clean-up calls replace the last result.
   auto abandon = [&](bool open) -> pc::Result<> {
-    pc::Failure failure = LastFailure();
+    pc::Failure failure = LastFailure(DiskTask::kMaking);
     if (open) (void)CloseFile(handle);
     (void)DeleteFile(temporary);
     return failure;
@@ -182,14 +189,26 @@ pc::Result<bool> FileServices::Exists(std::string_view name) {
   return found == 0;
 }
 
-std::string DiskFailureReason(int error, int critical) {
+std::string DiskFailureReason(int error, int critical, DiskTask task) {
   if (critical == 9) return "the disk is full";
   if (critical >= 1 && critical <= 3) return "the disk is not ready";
-  if (error == pc::dos::kFileNotFound) return "file not found";
-  if (error == pc::dos::kAccessDenied) return "access denied";
-  if (error == pc::dos::kReadFault) return "a disk error";
-  if (error == pc::dos::kPathNotFound) return "not a usable file name";
-  return "error " + std::to_string(error);
+  switch (error) {
+    case pc::dos::kFileNotFound:
+    case pc::dos::kNoMoreFiles:
+      return task == DiskTask::kMaking ? "the folder is gone" : "file not found";
+    case pc::dos::kAccessDenied:
+      return "access denied";
+    case pc::dos::kReadFault:
+      return "a disk error";
+    case pc::dos::kPathNotFound:
+      return "not a usable file name";
+    case pc::dos::kTooManyOpenFiles:
+      return "too many files are open";
+    case pc::dos::kDriveNotReady:
+      return "the disk is not ready";
+    default:
+      return "the disk refused it";
+  }
 }
 
 std::uint16_t BufferSearch(std::span<const std::uint8_t> buffer, std::uint16_t start,

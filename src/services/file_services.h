@@ -12,6 +12,10 @@
 
 namespace veldo::services {
 
+// What a failed disk call was doing: a name that is not found while a file is being made or
+// renamed means that the folder meant to hold it is not there.
+enum class DiskTask { kFinding, kMaking };
+
 // Thin layer over the disk, the one way to it for SETUP.DAT, the loaders, the pictures and the
 // document files. Every call runs with the layer's own critical-error handler in place, so a drive error
 // comes back as a plain result code and never as a prompt: 0 success, otherwise the error code
@@ -37,6 +41,9 @@ class FileServices {
   // 0 when a directory entry of that name exists.
   int FindFirst(std::string_view name, int attributes);
   int CreateFile(std::string_view name, int& handle);
+  // Creates a new file of a name the disk makes (handed back in temporary) that will replace
+  // the file named like, and opens it for writing.
+  int CreateTemporary(std::string_view like, std::string& temporary, int& handle);
   int WriteBlock(int handle, std::span<const std::uint8_t> bytes, int& bytes_written);
   // Puts what was written through the handle on the disk itself.
   int Flush(int handle);
@@ -48,10 +55,10 @@ class FileServices {
   int LastCriticalError() const { return critical_; }
 
   // Writes the bytes under the name without ever destroying the file of that name: they go to
-  // the temporary file first, which is flushed to the disk and then renamed over the old one.
-  // On failure the old file is as it was and the temporary file is gone.
-  pc::Result<> ReplaceFile(std::string_view name, std::string_view temporary,
-                           std::span<const std::uint8_t> bytes);
+  // a temporary file of the disk's making first, which is flushed to the disk and then renamed
+  // over the old one, whose permissions it has taken. On failure the old file is as it was and
+  // the temporary file is gone.
+  pc::Result<> ReplaceFile(std::string_view name, std::span<const std::uint8_t> bytes);
   // The file's first bytes, at most limit of them. The failure says "file not found", or what
   // could not be done and why ("cannot be opened: is a directory").
   pc::Result<std::vector<std::uint8_t>> ReadFile(std::string_view name, std::size_t limit);
@@ -69,7 +76,7 @@ class FileServices {
   // A name the disk is never asked about.
   int UnusableName();
   // The last call's failure in words.
-  pc::Failure LastFailure() const;
+  pc::Failure LastFailure(DiskTask task = DiskTask::kFinding) const;
 
   pc::Disk& disk_;
   bool guard_installed_ = false;
@@ -78,8 +85,9 @@ class FileServices {
 };
 
 // Why a disk call failed, in plain words for a message, from its DOS error code and the code
-// the critical-error handler recorded ("the disk is full", "access denied").
-std::string DiskFailureReason(int error, int critical);
+// the critical-error handler recorded ("the disk is full", "access denied", "the folder is
+// gone"); never a bare number.
+std::string DiskFailureReason(int error, int critical, DiskTask task = DiskTask::kFinding);
 
 // 1-based position of the first occurrence of pattern at or after start within the first
 // length bytes of buffer; 0 when none (or start 0, empty length or pattern, or too few bytes).

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/harness.h"
+#include "support/planted_links.h"
 
 namespace veldo::app {
 namespace {
@@ -77,8 +78,22 @@ TEST(PrepareHome, RefreshesTheShippedFilesAndLeavesTheUsersOwn) {
   EXPECT_EQ(Read(home + "/FEED.DAT"), "feeding");
   EXPECT_EQ(Read(home + "/BRNAMES.DAT"), "newer names, longer");
   for (const auto& entry : fs::directory_iterator(home)) {
-    EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos)
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name.find(".new-") == std::string::npos && !name.ends_with(".TMP"))
         << "no temporary file is left: " << entry.path();
+  }
+}
+
+TEST(PrepareHome, NeverWritesThroughALinkAtATemporaryName) {
+  using Kind = testing::PlantedLinks::Kind;
+  for (const Kind kind : {Kind::kHard, Kind::kSymbolic}) {
+    SCOPED_TRACE(kind == Kind::kHard ? "hard links" : "symbolic links");
+    ScratchDir data, home;
+    data.Write("FEED.DAT", "feeding");
+    const testing::PlantedLinks links(home.Path(), "FEED.DAT", kind);
+    ASSERT_TRUE(PrepareHome(home.Path(), data.Path()));
+    EXPECT_EQ(links.Faults(), std::vector<std::string>{});
+    EXPECT_EQ(Read(home.Path() + "/FEED.DAT"), "feeding");
   }
 }
 

@@ -38,7 +38,7 @@ TEST(ScreenKeys, EachScreenShownTellsTheKeysItReads) {
       {1, {"Enter", "Escape", "ArrowUp", "ArrowDown", "Q"}, {"F1", "Y"}},      // the main menu
       {3, {"ArrowDown", "Enter"}, {"F1"}},                                     // the herding dogs
       {4, {"N", "Q", "typing"}, {"Escape", "F1", "ArrowUp"}},                  // a breed page
-      {7, {"F1", "F4", "F5", "Y", "N", "typing", "ArrowLeft"}, {"Tab", "Q"}},  // the form
+      {7, {"F1", "F4", "F5", "Y", "N", "typing", "ArrowLeft", "Tab"}, {"Q"}},  // the form
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.at);

@@ -2,6 +2,7 @@
 #include "app/setup_step.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "host/disk/directory_disk.h"
 #include "support/harness.h"
+#include "support/planted_links.h"
 
 namespace veldo::app {
 namespace {
@@ -147,6 +149,27 @@ TEST(SetupStep, WritesTheWholeFileAndKeepsThePictureDirectory) {
   std::ostringstream failed;
   EXPECT_EQ(RunSetupCommand(dir.Path() + "/missing", base, 0, 1, DisplayFacts{}, in, failed), 2);
   EXPECT_NE(failed.str().find(dir.Path() + "/missing/SETUP.DAT"), std::string::npos);
+}
+
+TEST(SetupStep, WritingNeverGoesThroughALinkAndKeepsTheFilesPermissions) {
+  using Kind = testing::PlantedLinks::Kind;
+  for (const Kind kind : {Kind::kHard, Kind::kSymbolic}) {
+    SCOPED_TRACE(kind == Kind::kHard ? "hard links" : "symbolic links");
+    ScratchDir dir;
+    dir.Write("SETUP.DAT", "0,\"C:\",0\r\n");
+    ::chmod((dir.Path() + "/SETUP.DAT").c_str(), 0600);
+    const testing::PlantedLinks links(dir.Path(), "SETUP.DAT", kind);
+    ASSERT_TRUE(WriteSetup(dir.Path(), SetupRecord{0, "C:", 2}));
+    EXPECT_EQ(links.Faults(), std::vector<std::string>{});
+    std::ifstream in(dir.Path() + "/SETUP.DAT", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "0,\"C:\",2\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir.Path() + "/SETUP.DAT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
 }
 
 }  // namespace

@@ -427,30 +427,40 @@ TEST(FormEditor, FailedSaveAndPrintSayWhyOnTheFooterUntilTheNextKey) {
   struct Case {
     Fault fault;
     int profile;
-    std::string reason;
+    bool old_file;  // the disk holds an earlier REX.HEA
+    std::string line;
   };
   for (const Case& c :
-       {Case{Fault::kWrite, 0, "the disk is full"}, Case{Fault::kRename, -1, "access denied"},
-        Case{Fault::kCreate, 0, "access denied"}}) {
-    SCOPED_TRACE(c.reason);
+       {Case{Fault::kWrite, 0, true, "REX.HEA was not saved, the old file is kept (the disk is full)"},
+        Case{Fault::kRename, -1, true, "REX.HEA was not saved, the old file is kept (access denied)"},
+        Case{Fault::kCreate, 0, true, "REX.HEA was not saved, the old file is kept (access denied)"},
+        Case{Fault::kWrite, 0, false, "REX.HEA was not saved (the disk is full)"},
+        Case{Fault::kCreate, -1, false, "REX.HEA was not saved (access denied)"}}) {
+    SCOPED_TRACE(c.line);
     const int profile = c.profile;
     MemoryDisk memory;
-    memory.Put("REX.HEA", "old");
+    if (c.old_file) memory.Put("REX.HEA", "old");
     testing::FaultyDisk faulty(memory);
     faulty.fault = c.fault;
     Rig r(FormKind::kHealthRecord, profile, false, 1, "REX", &faulty);
     r.Start();
     r.Type("ABC");
     r.Keys({Ext(pc::scan::kF1)});
-    const std::string line = "REX.HEA was not saved, the old file is kept (" + c.reason + ")";
-    EXPECT_EQ(r.Text(24, 4, 75), line + std::string(75 - line.size(), ' '));
+    EXPECT_EQ(r.Text(24, 4, 75), c.line + std::string(75 - c.line.size(), ' '));
     EXPECT_EQ(r.Attr(24, 4), profile == 0 ? 0x9F : 0x07);
     EXPECT_EQ(r.Cells(), "ABC      ") << "the form keeps what was typed";
-    EXPECT_EQ(memory.Get("REX.HEA"), "old");
-    EXPECT_EQ(memory.Names(), std::vector<std::string>{"REX.HEA"});
+    EXPECT_EQ(memory.Get("REX.HEA"), c.old_file ? "old" : "");
+    EXPECT_EQ(memory.Names(), c.old_file ? std::vector<std::string>{"REX.HEA"}
+                                         : std::vector<std::string>{});
     r.Type("D");
     EXPECT_EQ(r.Text(24, 4, 15), "F1 -> Save Data");
     EXPECT_EQ(r.Cells(), "ABCD     ");
+    // Leaving asks; Y tries the save again, and when it fails the form stays with the line.
+    r.machine.Keys().Push("y");
+    r.editor->ShowCursor();
+    EXPECT_TRUE(r.editor->Turn(pc::Key{"\x1b"}));
+    EXPECT_EQ(r.Text(24, 4, static_cast<int>(c.line.size())), c.line);
+    EXPECT_EQ(r.editor->line_text[1], "ABCD     ");
     // The printer's answer shows the same way; the printout is one job named after the file.
     r.printer.reply = "No printer found: the printout went to REX-HEA.pdf";
     r.Keys({Ext(pc::scan::kF2)});

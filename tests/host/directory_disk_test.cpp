@@ -267,5 +267,42 @@ TEST(DirectoryDisk, HandlesSeeksAndAMissingDirectory) {
   EXPECT_NE(nowhere.FindFirst("A.DAT").error, 0);
 }
 
+TEST(DirectoryDisk, AFileReadWholeAtItsOpenReadsAsOneReadFromTheDisk) {
+  // A small file is read into memory at its open, a larger one is read from the disk as it
+  // goes: the reads, seeks and refusals are the same.
+  ScratchDir dir;
+  std::string large(static_cast<std::size_t>(DirectoryDisk::kWholeReadBytes) + 3, 'x');
+  for (std::size_t i = 0; i < large.size(); i += 4096) large[i] = static_cast<char>('a' + i % 26);
+  for (const std::string& bytes : {std::string("0123456789"), large}) {
+    SCOPED_TRACE(bytes.size());
+    dir.Write("A.DAT", bytes);
+    DirectoryDisk disk(dir.Path());
+    int handle = 0;
+    ASSERT_EQ(disk.Open("A.DAT", pc::Disk::Access::kRead, handle).error, 0);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    std::int64_t pos = -1;
+    EXPECT_EQ(disk.Seek(handle, -4, pc::Disk::Whence::kEnd, pos).error, 0);
+    EXPECT_EQ(pos, size - 4);
+    EXPECT_EQ(ReadAll(disk, handle), bytes.substr(bytes.size() - 4));
+    EXPECT_EQ(disk.Seek(handle, -6, pc::Disk::Whence::kCurrent, pos).error, 0);
+    EXPECT_EQ(pos, size - 6);
+    std::vector<std::uint8_t> two(2);
+    int got = 0;
+    EXPECT_EQ(disk.Read(handle, two, got).error, 0);
+    EXPECT_EQ(std::string(two.begin(), two.end()), bytes.substr(bytes.size() - 6, 2));
+    EXPECT_EQ(disk.Seek(handle, size + 10, pc::Disk::Whence::kStart, pos).error, 0);
+    EXPECT_EQ(disk.Read(handle, two, got).error, 0);
+    EXPECT_EQ(got, 0) << "nothing past the end";
+    EXPECT_NE(disk.Seek(handle, -1, pc::Disk::Whence::kStart, pos).error, 0);
+    EXPECT_EQ(disk.Seek(handle, 0, pc::Disk::Whence::kStart, pos).error, 0);
+    EXPECT_EQ(ReadAll(disk, handle), bytes);
+    const std::uint8_t byte = 'z';
+    EXPECT_EQ(disk.Write(handle, {&byte, 1}, got).error, pc::dos::kInvalidHandle)
+        << "a file opened for reading takes no bytes";
+    EXPECT_EQ(disk.Close(handle).error, 0);
+    EXPECT_EQ(disk.Close(handle).error, pc::dos::kInvalidHandle);
+  }
+}
+
 }  // namespace
 }  // namespace veldo::host

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "documents/forms.h"
+#include "documents/print_form.h"
 #include "host/print/pdf_printout.h"
 #include "host/print/printout.h"
 #include "support/harness.h"
@@ -218,9 +220,16 @@ std::vector<std::string> TextOf(const std::vector<PrintedLine>& lines) {
   return text;
 }
 
+// The line a printout gets as the form's footer row shows it: its first 75 characters.
+std::string Footer(std::string line) {
+  if (line.size() > 75) line.resize(75);
+  return line;
+}
+
 SpoolerSettings Settings(const ScratchDir& dir, std::string program_path = "") {
   SpoolerSettings settings;
   settings.directory = dir.Path();
+  settings.home = dir.Path();  // the PDFs' paths in the lines are then "~/NAME.pdf"
   settings.program_path = std::move(program_path);
   settings.pdf = WritePrintoutPdf;
   return settings;
@@ -319,6 +328,41 @@ TEST(PrintoutPdf, IsOnePageWhosePrintedTextComesBackWithBoldTitleOnThePaperOfThe
   }
 }
 
+TEST(PrintoutPdf, EveryCharacterOfEveryFullFieldOfTheThreeFormsIsOnThePage) {
+  if (!Installed({"pdftotext"})) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  using documents::FormKind;
+  for (const FormKind kind :
+       {FormKind::kGuardianData, FormKind::kBirthCertificate, FormKind::kHealthRecord}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    // Every cell of every field holds a letter, in a run no other field has.
+    const auto form = documents::FormLines(kind, "REX");
+    std::vector<std::string> text(form.size());
+    for (std::size_t n = 1; n < form.size(); ++n) {
+      for (int i = 0; i < form[n].width; ++i) text[n] += static_cast<char>('A' + (n + i) % 26);
+    }
+    const std::vector<PrintedLine> lines =
+        ReadPrintout(AsBytes(documents::PrintForm(kind, "REX", form, text)));
+    ScratchDir dir;
+    const pc::Result<PdfFile> pdf = WritePrintoutPdf(dir.Path(), "REX", lines, Paper::kA4, "REX");
+    ASSERT_TRUE(pdf) << pdf.Error();
+    const std::string path = dir.Path() + "/" + pdf->name;
+
+    // Each printed row is one line of the page, and every field's text stands whole on one.
+    const std::vector<std::string> page =
+        NonEmptyFromLeftmost(Lines(Output("pdftotext -layout " + path + " -")));
+    EXPECT_EQ(page.size(), NonEmptyFromLeftmost(TextOf(lines)).size());
+    for (std::size_t n = 1; n < form.size(); ++n) {
+      if (!form[n].Editable()) continue;
+      EXPECT_TRUE(std::any_of(page.begin(), page.end(),
+                              [&](const std::string& l) { return l.find(text[n]) != l.npos; }))
+          << "line " << n << ": " << text[n];
+    }
+    // Read at the page's pitch, nothing past any column is cut off the page.
+    EXPECT_EQ(NonEmptyFromLeftmost(Lines(Output("pdftotext -layout -fixed 7.2 " + path + " -"))),
+              NonEmptyFromLeftmost(TextOf(lines)));
+  }
+}
+
 TEST(PrintoutPdf, TheLocaleChoosesTheLetterCountriesAndA4ElsewhereInTheCLibrarysOrder) {
   const std::pair<const char*, Paper> names[] = {
       {"en_US.UTF-8", Paper::kLetter},
@@ -358,7 +402,10 @@ TEST(PrintoutPdf, FileNamesStayInTheDirectoryAndNeverReplaceAnEarlierPrintout) {
       {"../../x/y.BIR", "--_--_x_y-BIR"},
       {"\x8e"
        "DI.HEA",
-       "_DI-HEA"},
+       "\xc3\x84"
+       "DI-HEA"},
+      {"MR_M\x81LLE.GRD", "MR_M\xc3\xbcLLE-GRD"},
+      {".\xb3\xdb\x01.HEA", "-___-HEA"},
       {"", "printout"},
   };
   for (const auto& [job, stem] : stems) EXPECT_EQ(PrintoutFileStem(job), stem) << job;
@@ -372,8 +419,8 @@ TEST(PrintoutPdf, FileNamesStayInTheDirectoryAndNeverReplaceAnEarlierPrintout) {
     SendAll(spooler, "\x1bG\r* REX *\n\r\x1bH\r");
     messages.push_back(spooler.EndJob("REX.HEA"));
   }
-  EXPECT_EQ(messages[0], "The printout is in REX-HEA-2.pdf: no printer (lp not found)");
-  EXPECT_EQ(messages[1], "The printout is in REX-HEA-4.pdf: no printer (lp not found)");
+  EXPECT_EQ(messages[0], "The printout is in ~/REX-HEA-2.pdf: no printer (lp not found)");
+  EXPECT_EQ(messages[1], "The printout is in ~/REX-HEA-4.pdf: no printer (lp not found)");
   EXPECT_EQ(ReadFile(dir.Path() + "/REX-HEA.pdf"), "an earlier printout");
   EXPECT_EQ(ReadFile(dir.Path() + "/REX-HEA-3.pdf"), "another one");
   EXPECT_EQ(ReadFile(dir.Path() + "/REX-HEA-4.pdf").substr(0, 5), "%PDF-");
@@ -381,7 +428,7 @@ TEST(PrintoutPdf, FileNamesStayInTheDirectoryAndNeverReplaceAnEarlierPrintout) {
   // A name that would climb out of the directory makes a file inside it.
   SendAll(spooler, "x");
   EXPECT_EQ(spooler.EndJob("../ESCAPE.HEA"),
-            "The printout is in --_ESCAPE-HEA.pdf: no printer (lp not found)");
+            "The printout is in ~/--_ESCAPE-HEA.pdf: no printer (lp not found)");
   EXPECT_TRUE(fs::exists(dir.Path() + "/--_ESCAPE-HEA.pdf"));
 }
 
@@ -397,7 +444,7 @@ TEST(PrintSpooler, WithoutLpOnThePathOrADefaultPrinterTheLineSaysWhereThePrintou
     PrintSpooler spooler(Settings(dir, path));
     SendAll(spooler, HealthRecordLike());
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
-              "The printout is in REX-HEA.pdf: no printer (lp not found)");
+              "The printout is in ~/REX-HEA.pdf: no printer (lp not found)");
     EXPECT_FALSE(spooler.Busy());
   }
   {
@@ -406,20 +453,20 @@ TEST(PrintSpooler, WithoutLpOnThePathOrADefaultPrinterTheLineSaysWhereThePrintou
     WriteScript(bin + "/lpstat", "echo 'no system default destination'\n");
     WriteScript(bin + "/lp", "exit 0\n");
     PrintSpooler spooler(Settings(dir, bin));
-    WaitUntilIdle(spooler);
+    EXPECT_FALSE(spooler.Busy()) << "the print system is asked nothing before the first printout";
     SendAll(spooler, "REX\n\r");
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
-              "The printout is in REX-HEA-2.pdf: no default printer is set up");
+              "The printout is in ~/REX-HEA-2.pdf: no default printer is set up");
   }
   {
     // Nowhere to write the PDF either: the line says that nothing was printed.
     SpoolerSettings settings = Settings(dir);
-    settings.directory = dir.Path() + "/missing";
+    settings.directory = dir.Path() + "/missing/deeper";
     PrintSpooler spooler(settings);
     SendAll(spooler, "REX\n\r");
     EXPECT_EQ(spooler.EndJob("REX.HEA"),
-              "Not printed: no printer (lp not found), and cannot open the directory " +
-                  settings.directory + " (No such file or directory)");
+              "Not printed: no printer (lp not found), and cannot make the folder "
+              "~/missing/deeper (No such file or directory)");
   }
   {
     // A disk that fills up while the PDF is written: the part written is removed again.
@@ -455,11 +502,10 @@ TEST(PrintSpooler, HandsLpATextJobWithoutWaitingAndTellsOfItsFailureAtTheNextPri
           "/job$n.text\n"
           "[ $n -eq 0 ] || { echo 'lp: Error - The printer is out of paper.' >&2; exit 1; }\n");
   PrintSpooler spooler(Settings(dir, bin));
-  WaitUntilIdle(spooler);
 
   const std::string form = HealthRecordLike();
   SendAll(spooler, form);
-  EXPECT_EQ(spooler.EndJob("REX.HEA"), "");
+  EXPECT_EQ(spooler.EndJob("REX.HEA"), "Sent to the printer; the PDF is in ~/REX-HEA.pdf");
   WaitUntilIdle(spooler);
   const std::vector<PrintedLine> lines = ReadPrintout(AsBytes(form));
   EXPECT_EQ(ReadFile(dir.Path() + "/job0.text"), PrintoutAsText(lines));
@@ -469,13 +515,14 @@ TEST(PrintSpooler, HandsLpATextJobWithoutWaitingAndTellsOfItsFailureAtTheNextPri
   EXPECT_TRUE(fs::exists(dir.Path() + "/REX-HEA.pdf"));
 
   SendAll(spooler, "\x1bG\r* GUARDIAN DATA *\n\r\x1bH\r");
-  EXPECT_EQ(spooler.EndJob("REX.GRD"), "");
+  EXPECT_EQ(spooler.EndJob("REX.GRD"), "Sent to the printer; the PDF is in ~/REX-GRD.pdf");
   WaitUntilIdle(spooler);
   EXPECT_EQ(ReadFile(dir.Path() + "/job1.args"),
             "-t\nREX.GRD\n-o\ndocument-format=text/plain\n-o\nlpi=6\n-o\ncpi=10\n");
   SendAll(spooler, "x");
   EXPECT_EQ(spooler.EndJob("REX.BIR"),
-            "REX.GRD is in REX-GRD.pdf: the printer refused it (The printer is out of paper.)");
+            Footer("REX.GRD is in ~/REX-GRD.pdf: the printer refused it (The printer is out of "
+                   "paper.)"));
 }
 
 TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
@@ -502,7 +549,8 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     {
       FileSizeLimit full(before.size() + form.size() / 2);
       EXPECT_EQ(spooler.EndJob("REX.HEA"),
-                "The printout is in REX-HEA.pdf: cannot write to " + file + " (File too large)");
+                Footer("The printout is in ~/REX-HEA.pdf: cannot write to ~/printer.out (File too "
+                       "large)"));
     }
     EXPECT_EQ(ReadFile(file), before);
   }
@@ -512,16 +560,17 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     settings.route = RouteFromArgument(dir.Path() + "/usb/lp0");
     PrintSpooler spooler(settings);
     SendAll(spooler, "REX\n\r");
-    EXPECT_EQ(spooler.EndJob("REX.HEA"), "The printout is in REX-HEA-2.pdf: cannot write to " +
-                                             dir.Path() + "/usb/lp0 (No such file or directory)");
+    EXPECT_EQ(spooler.EndJob("REX.HEA"),
+              Footer("The printout is in ~/REX-HEA-2.pdf: cannot write to ~/usb/lp0 (No such file "
+                     "or directory)"));
     EXPECT_TRUE(fs::exists(dir.Path() + "/REX-HEA-2.pdf"));
 
     settings.route = RouteFromArgument("/dev/veldo-test-no-such-printer");
     PrintSpooler device(settings);
     SendAll(device, "REX\n\r");
     EXPECT_EQ(device.EndJob("REX.HEA"),
-              "The printout is in REX-HEA-3.pdf: cannot write to /dev/veldo-test-no-such-printer "
-              "(No such file or directory)");
+              Footer("The printout is in ~/REX-HEA-3.pdf: cannot write to "
+                     "/dev/veldo-test-no-such-printer (No such file or directory)"));
     EXPECT_FALSE(fs::exists("/dev/veldo-test-no-such-printer"));
   }
   if (fs::exists("/dev/full")) {
@@ -534,10 +583,152 @@ TEST(PrintSpooler, RawFileRouteAppendsTheBytesAndFallsBackToAPdf) {
     WaitUntilIdle(spooler);
     SendAll(spooler, "REX\n\r");
     const std::string line = spooler.EndJob("REX.HEA");
-    EXPECT_EQ(line,
-              "REX.HEA is in REX-HEA-4.pdf: writing to /dev/full failed (write error: No space "
-              "left on device)");
+    EXPECT_EQ(line, Footer("REX.HEA is in ~/REX-HEA-4.pdf: writing to /dev/full failed (write "
+                           "error: No space left on device)"));
   }
+}
+
+// The descriptors this process has open.
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// Whether a child of this process has ended without being collected (it is collected here).
+bool ZombieChild() {
+  int status = 0;
+  return ::waitpid(-1, &status, WNOHANG) > 0;
+}
+
+TEST(PrintSpooler, ALpThatHangsIsEndedAfterTheTimeLimitAndLeftToItselfAtQuit) {
+  ScratchDir dir;
+  const std::string bin = dir.Path() + "/bin";
+  fs::create_directory(bin);
+  // An lp that never ends on its own (within the test), and tells where it is.
+  WriteScript(bin + "/lp", "echo $$ >> " + dir.Path() + "/lp.pids\nexec sleep 30\n");
+  const int before = OpenDescriptors();
+  {
+    PrintSpooler spooler(Settings(dir, bin), std::chrono::milliseconds(20));
+    SendAll(spooler, "REX\n\r");
+    EXPECT_EQ(spooler.EndJob("REX.HEA"), "Sent to the printer; the PDF is in ~/REX-HEA.pdf");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    SendAll(spooler, "REX\n\r");
+    EXPECT_EQ(spooler.EndJob("REX.HEA"), "REX.HEA is in ~/REX-HEA.pdf: lp was stopped after 20 ms");
+  }
+  {
+    // Every earlier job is over its limit at the next printout: however many there are, one
+    // is left running, nothing is left uncollected and no descriptor stays open.
+    SpoolerSettings settings = Settings(dir, bin);
+    settings.pdf = [](const std::string&, std::string_view, const std::vector<PrintedLine>&, Paper,
+                      std::string_view) -> pc::Result<PdfFile> { return PdfFile{"REX-HEA.pdf"}; };
+    PrintSpooler spooler(settings, std::chrono::milliseconds(0));
+    SendAll(spooler, "REX\n\r");
+    spooler.EndJob("REX.HEA");
+    const int running = OpenDescriptors();
+    for (int i = 0; i < 1000; ++i) {
+      SendAll(spooler, "REX\n\r");
+      EXPECT_EQ(spooler.EndJob("REX.HEA"),
+                "REX.HEA is in ~/REX-HEA.pdf: lp was stopped after 0 ms");
+    }
+    EXPECT_EQ(OpenDescriptors(), running);
+    EXPECT_FALSE(ZombieChild());
+    EXPECT_TRUE(spooler.Busy());
+  }
+  // At quit the job still running is left to run: it keeps none of the spooler's descriptors.
+  EXPECT_EQ(OpenDescriptors(), before);
+  int left = 0;
+  int status = 0;
+  std::istringstream pids(ReadFile(dir.Path() + "/lp.pids"));
+  for (pid_t pid = 0; pids >> pid;) {
+    if (::waitpid(pid, &status, WNOHANG) != 0) continue;  // ended and collected
+    ++left;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  EXPECT_EQ(left, 2) << "the last job of each spooler was left running";
+
+  // A job that ends within the moment it is given at quit is collected.
+  WriteScript(bin + "/lp", "sleep 0.2\n");
+  {
+    PrintSpooler spooler(Settings(dir, bin));
+    SendAll(spooler, "REX\n\r");
+    spooler.EndJob("REX.HEA");
+    EXPECT_TRUE(spooler.Busy());
+  }
+  EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "no child is left";
+  EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(PrintSpooler, APdfWithoutAMonospacedFontSaysItsColumnsMayNotLineUp) {
+  ScratchDir dir;
+  // The drawing itself, in a process whose font library finds only a proportional font.
+  const std::string sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  if (fs::exists(sans)) {
+    fs::create_directory(dir.Path() + "/fonts");
+    fs::copy_file(sans, dir.Path() + "/fonts/DejaVuSans.ttf");
+    dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + dir.Path() +
+                                "/fonts</dir><cachedir>" + dir.Path() +
+                                "/cache</cachedir></fontconfig>\n");
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+          ::setenv("FONTCONFIG_FILE", (dir.Path() + "/fonts.conf").c_str(), 1);
+          const auto pdf = WritePrintoutPdf(dir.Path(), "REX.HEA", {}, Paper::kA4, "REX.HEA");
+          const bool noted = pdf && !pdf->monospaced;
+          cairo_debug_reset_static_data();
+          FcFini();
+          std::exit(noted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto pdf = WritePrintoutPdf(dir.Path(), "REX.HEA", {}, Paper::kA4, "REX.HEA");
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->monospaced) << "with the system's fonts";
+  }
+
+  // The lines of the spooler with such a PDF.
+  SpoolerSettings settings = Settings(dir);
+  settings.pdf = [](const std::string&, std::string_view, const std::vector<PrintedLine>&, Paper,
+                    std::string_view) -> pc::Result<PdfFile> {
+    return PdfFile{"REX-HEA.pdf", false};
+  };
+  PrintSpooler without_lp(settings);
+  SendAll(without_lp, "REX\n\r");
+  EXPECT_EQ(without_lp.EndJob("REX.HEA"),
+            "The printout is in ~/REX-HEA.pdf: no monospace font, columns may not align");
+  const std::string bin = dir.Path() + "/bin";
+  fs::create_directory(bin);
+  WriteScript(bin + "/lp", "exit 0\n");
+  settings.program_path = bin;
+  PrintSpooler with_lp(settings);
+  SendAll(with_lp, "REX\n\r");
+  EXPECT_EQ(with_lp.EndJob("REX.HEA"),
+            "PDF ~/REX-HEA.pdf: no monospace font, columns may not align");
+  WaitUntilIdle(with_lp);
+}
+
+TEST(PrintSpooler, ThePdfsGoToTheFolderVeldoOfTheDocumentsFolderMadeAtTheFirstPrintout) {
+  ScratchDir dir;
+  fs::create_directories(dir.Path() + "/Documents");
+  EnvironmentVariable home("HOME", dir.Path().c_str());
+  EnvironmentVariable config("XDG_CONFIG_HOME", nullptr);
+  EnvironmentVariable documents("XDG_DOCUMENTS_DIR", nullptr);
+  EnvironmentVariable path("PATH", "");
+  SpoolerSettings settings = SettingsFromEnvironment({}, WritePrintoutPdf);
+  EXPECT_EQ(settings.directory, dir.Path() + "/Documents/VELDO");
+  EXPECT_EQ(settings.home, dir.Path());
+  PrintSpooler spooler(settings);
+  SendAll(spooler, "REX\n\r");
+  EXPECT_EQ(spooler.EndJob("MR_M\x81LLE.GRD"),
+            "The printout is in ...nts/VELDO/MR_M\x81LLE-GRD.pdf: no printer (lp not found)");
+  EXPECT_TRUE(fs::exists(dir.Path() + "/Documents/VELDO/MR_M\xc3\xbcLLE-GRD.pdf"));
+
+  // A folder of one's own choosing, made when missing.
+  PrintSpooler chosen(SettingsFromEnvironment({}, WritePrintoutPdf, dir.Path() + "/out"));
+  SendAll(chosen, "REX\n\r");
+  EXPECT_EQ(chosen.EndJob("REX.HEA"),
+            "The printout is in ~/out/REX-HEA.pdf: no printer (lp not "
+            "found)");
 }
 
 TEST(PrintSpooler, NoneTurnsPrintingOff) {
@@ -647,10 +838,9 @@ TEST(PrintSpooler, PutsTheFormAsOneTextJobInTheQueueOfTheDefaultPrinter) {
 
   ScratchDir dir;
   PrintSpooler spooler(Settings(dir, std::getenv("PATH")));
-  WaitUntilIdle(spooler);  // the check for a default printer
   const std::string form = HealthRecordLike();
   SendAll(spooler, form);
-  EXPECT_EQ(spooler.EndJob("REX.HEA"), "");
+  EXPECT_EQ(spooler.EndJob("REX.HEA"), "Sent to the printer; the PDF is in ~/REX-HEA.pdf");
   WaitUntilIdle(spooler);
   EXPECT_TRUE(fs::exists(dir.Path() + "/REX-HEA.pdf"));
 

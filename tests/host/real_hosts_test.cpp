@@ -137,6 +137,36 @@ TEST(RealTerminal, StartsShowsTheMenuAndLeavesACleanShellOnQ) {
   EXPECT_EQ(tmux.Screen().find("VELDO"), std::string::npos) << tmux.Screen();
 }
 
+TEST(RealTerminal, APrintoutsPdfIsInTheDocumentsFolderAndTheFooterSaysWhere) {
+  if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.CopyShippedData();
+  std::filesystem::create_directories(dir.Path() + "/home/Documents");
+  // No printer: the print system, where there is one, is looked for where there is none.
+  Tmux tmux(dir, {"", "HOME='" + dir.Path() + "/home' XDG_CONFIG_HOME= CUPS_SERVER='" + dir.Path() +
+                          "/no-cups.sock'"});
+  // To the health record of REX, made new: the keys of each step, then what the screen shows.
+  const std::pair<const char*, const char*> steps[] = {
+      {"", "Press Any Key or CLICK"},
+      {"Space", "ENTER -> Select"},
+      {"Down Down Down Down Down Enter", "HEALTH RECORD"},
+      {"Down Down Enter r e x Enter Y", "F2 -> Print Form"},
+  };
+  for (const auto& [keys, shown] : steps) {
+    if (*keys != '\0') tmux.Keys(keys);
+    ASSERT_TRUE(tmux.Shows(shown)) << keys << "\n" << tmux.Screen();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/home/Documents/VELDO"));
+  tmux.Keys("F2");
+  // "no printer (lp not found)" or "no default printer is set up", the path cut to fit.
+  ASSERT_TRUE(tmux.Shows("/VELDO/REX-HEA.pdf: no ")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("The printout is in "), std::string::npos) << tmux.Screen();
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/home/Documents/VELDO/REX-HEA.pdf"));
+  tmux.Keys("Escape");
+  tmux.Keys("q");
+  ASSERT_TRUE(WaitFor([&] { return !tmux.Exit().empty(); })) << tmux.Screen();
+}
+
 TEST(RealTerminal, KeyboardUsersAnswerTheAdvisorWithoutAMouse) {
   if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
@@ -238,6 +268,44 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignal{"SEGV", SIGSEGV, true}, EndingSignal{"ABRT", SIGABRT, true},
                       EndingSignal{"BUS", SIGBUS, true}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A signal that ends the program while a form holds unsaved typing saves nothing behind the
+// user's back: the file stays as it was, and no other file is left beside it.
+TEST(RealTerminal, EndingBySignalWithAChangedFormKeepsTheOldFile) {
+  if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  for (int number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(number);
+    ScratchDir dir;
+    dir.CopyShippedData();
+    const std::string old = "\"REX\"\r\n\"Meat\"\r\n";
+    dir.Write("REX.GRD", old);
+    Tmux tmux(dir);
+    // Each step: what is typed (keys by name, or literal text) once the screen shows its text.
+    struct Step {
+      const char* shows;
+      const char* keys;
+      bool literal;
+    };
+    for (const Step& step : {Step{"Press Any Key", "Enter", false},
+                             Step{"10 COMMANDMENTS", "Down Down Down Down Down Enter", false},
+                             Step{"GUARDIAN", "Enter", false}, Step{"dog's name", "rex", true},
+                             Step{"rex", "Enter", false}, Step{"(Y/N)", "Y", true},
+                             Step{"Meat", "Fish", true}, Step{"Fish", "", true}}) {
+      ASSERT_TRUE(tmux.Shows(step.shows)) << step.shows << "\n" << tmux.Screen();
+      step.literal ? tmux.Literal(step.keys) : tmux.Keys(step.keys);
+    }
+    const std::string pid = tmux.VeldoPid();
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(kill(std::stoi(pid), number), 0);
+    ASSERT_TRUE(WaitFor([&] { return !tmux.Exit().empty(); }));
+    EXPECT_EQ(tmux.Exit(), "signal " + std::to_string(number) + "\n");
+    EXPECT_EQ(ReadFile(dir.Path() + "/REX.GRD"), old);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name.rfind("REX", 0) != 0 || name == "REX.GRD") << name;
+    }
+  }
+}
 
 TEST(RealTerminal, CtrlCEndsTheProgramAsTheSignal) {
   if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
@@ -425,10 +493,10 @@ bool ReadPng(const std::string& path, int& w, int& h, std::vector<std::uint32_t>
 // VELDO in a window of its own (profile 2) under the display the tests were given.
 class Window {
  public:
-  explicit Window(const ScratchDir& dir) : dir_(dir) {
+  explicit Window(const ScratchDir& dir, const std::string& args = "") : dir_(dir) {
     dir.Write("SETUP.DAT", "0,\"C:\",2\r\n");
-    const std::string veldo =
-        "cd '" + dir.Path() + "' && exec '" + VELDO_BINARY + "' 2>'" + dir.Path() + "/stderr'";
+    const std::string veldo = "cd '" + dir.Path() + "' && exec '" + VELDO_BINARY + "' " + args +
+                              " 2>'" + dir.Path() + "/stderr'";
     pid_ = fork();
     if (pid_ == 0) {
       execl("/bin/sh", "sh", "-c", veldo.c_str(), static_cast<char*>(nullptr));
@@ -561,6 +629,49 @@ TEST(RealWindow, AWindowDestroyedFromOutsideEndsCleanly) {
   ASSERT_TRUE(WaitFor([&] { return !(id = window.Id()).empty(); }));
   Shell("xdotool windowclose " + id);
   EXPECT_EQ(window.Wait(), 0);
+  EXPECT_EQ(window.Errors(), "");
+}
+
+// Closing the window while a form holds unsaved typing saves nothing; the same keys with F1
+// do save, so the keys do reach the form (without the mouse, whose menus take no arrow keys).
+TEST(RealWindow, ClosingTheWindowWithAChangedFormKeepsTheOldFile) {
+  if (!HaveWindowTools()) GTEST_SKIP() << "needs DISPLAY, xwd, convert and xdotool";
+  ScratchDir dir;
+  dir.CopyShippedData();
+  const std::string old = "\"REX\"\r\n\"Meat\"\r\n";
+  dir.Write("REX.GRD", old);
+  auto fill_in = [&](Window& window, const std::string& food) {
+    std::string detail;
+    EXPECT_TRUE(window.ShowsTheRunnersPicture(detail)) << detail;
+    const std::string id = window.Id();
+    for (const std::string& keys :
+         std::vector<std::string>{"key Return", "key Down Down Down Down Down Return", "key Return",
+                                  "type rex", "key Return", "type Y", "type " + food}) {
+      Shell("xdotool " + keys.substr(0, keys.find(' ')) + " --window " + id + " --delay 50 " +
+            keys.substr(keys.find(' ') + 1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return id;
+  };
+  {
+    Window window(dir, "--no-mouse");
+    ASSERT_TRUE(WaitFor([&] { return !window.Id().empty(); })) << window.Errors();
+    const std::string id = fill_in(window, "Fish");
+    Shell("xdotool key --window " + id + " F1");
+    ASSERT_TRUE(WaitFor([&] {
+      return ReadFile(dir.Path() + "/REX.GRD").find("Fish") != std::string::npos;
+    })) << "the keys did not reach the form";
+    Shell("xdotool windowclose " + id);
+    EXPECT_EQ(window.Wait(), 0);
+  }
+  const std::string saved = ReadFile(dir.Path() + "/REX.GRD");
+  ASSERT_NE(saved, old);
+  Window window(dir, "--no-mouse");
+  ASSERT_TRUE(WaitFor([&] { return !window.Id().empty(); })) << window.Errors();
+  const std::string id = fill_in(window, "Cake");
+  Shell("xdotool windowclose " + id);
+  EXPECT_EQ(window.Wait(), 0);
+  EXPECT_EQ(ReadFile(dir.Path() + "/REX.GRD"), saved);
   EXPECT_EQ(window.Errors(), "");
 }
 

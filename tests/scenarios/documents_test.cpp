@@ -3,9 +3,11 @@
 // reopening, printing and deleting, by keyboard and by mouse in every profile.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,16 @@ std::vector<std::string> Open(int form, const std::string& name, bool mouse = fa
   return Join({ToPrompt(form, mouse, profile), {"type:" + name, "ENTER", "type:Y"}});
 }
 
+// The entries beside a document file whose names begin with its name: a temporary file left.
+std::vector<std::string> LeftBeside(const std::string& dir, const std::string& file) {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(file, 0) == 0 && name != file) left.push_back(name);
+  }
+  return left;
+}
+
 TEST(ScenarioDocuments, NewFormsSavedAtOnceGiveTheFilesOfTheFormat) {
   struct Case {
     int item;
@@ -64,7 +76,7 @@ TEST(ScenarioDocuments, NewFormsSavedAtOnceGiveTheFilesOfTheFormat) {
     const std::string bytes = ReadFile(s.dir.Path() + "/" + c.file);
     EXPECT_EQ(bytes.size(), c.size);
     EXPECT_EQ(bytes.substr(0, bytes.find("\r\n")), c.first_record);
-    EXPECT_FALSE(std::filesystem::exists(s.dir.Path() + "/" + c.file + ".TMP"));
+    EXPECT_EQ(LeftBeside(s.dir.Path(), c.file), std::vector<std::string>{});
   }
 }
 
@@ -233,13 +245,20 @@ TEST(ScenarioDocuments, ADogNameThatIsNoPlainFileNameStaysInTheDirectory) {
 TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   Session s;
   s.dir.Write("REX.HEA", "\"REX\"\r\n\"OLD\"\r\n");
-  // Where the temporary file would go there is a directory: the save cannot even start.
-  std::filesystem::create_directory(s.dir.Path() + "/REX.HEA.TMP");
+  // No file may grow past 16 bytes: the new file cannot be written (the old one is smaller).
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit small{16, limit.rlim_max};
+  const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   s.Run(Join({Open(3, "rex"), {"type:NEW", "F1"}}));
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal);
   const std::string line = "REX.HEA was not saved, the old file is kept (access denied)";
   EXPECT_EQ(s.Text(24, 4, static_cast<int>(line.size()) + 1), line + " ");
   EXPECT_EQ(s.Attr(24, 4), 0x9F);
   EXPECT_EQ(ReadFile(s.dir.Path() + "/REX.HEA"), "\"REX\"\r\n\"OLD\"\r\n");
+  EXPECT_EQ(LeftBeside(s.dir.Path(), "REX.HEA"), std::vector<std::string>{});
   // A symlink in place of the document file is neither followed nor replaced.
   Session t;
   t.dir.Write("target", "outside");
@@ -249,7 +268,112 @@ TEST(ScenarioDocuments, FailedSaveKeepsTheOldFileAndSaysSoOnTheFooter) {
   EXPECT_EQ(t.Text(24, 4, 16), "REX.BIR was not ");
   EXPECT_EQ(ReadFile(t.dir.Path() + "/target"), "outside");
   EXPECT_TRUE(std::filesystem::is_symlink(t.dir.Path() + "/REX.BIR"));
-  EXPECT_FALSE(std::filesystem::exists(t.dir.Path() + "/REX.BIR.TMP"));
+  EXPECT_EQ(LeftBeside(t.dir.Path(), "REX.BIR"), std::vector<std::string>{});
+}
+
+TEST(ScenarioDocuments, LeavingAChangedFormAsksWhetherToSaveIt) {
+  const std::string old = "\"REX\"\r\n\"Meat\"\r\n";
+  struct Case {
+    std::vector<std::string> keys;  // in the guardian data of REX, from its first line
+    int state;                      // where the session ends
+    bool asking;                    // the question is on the screen at the end
+    std::string food;               // the saved "Food?" line, empty: the old file is untouched
+  };
+  const std::string fish = "\"Fish" + std::string(24, ' ') + "\"";
+  const Case cases[] = {
+      {{"ESC"}, 22, false, ""},                      // nothing changed: out at once
+      {{"type:Fish", "F1", "ESC"}, 22, false, fish},  // saved: nothing to ask
+      {{"type:Fish", "ESC"}, 23, true, ""},
+      {{"type:Fish", "ESC", "type:Y"}, 22, false, fish},
+      {{"type:Fish", "ESC", "type:q", "type:y"}, 22, false, fish},  // other keys wait
+      {{"type:Fish", "ESC", "type:n"}, 22, false, ""},
+      {{"type:Fish", "ESC", "type:N"}, 22, false, ""},
+      // ESC goes back to editing, where the typing goes on and is still a change.
+      {{"type:Fish", "ESC", "ESC", "type:!"}, 23, false, ""},
+      {{"type:Fish", "ESC", "ESC", "type:!", "ESC", "type:Y"}, 22, false,
+       "\"Fish!" + std::string(23, ' ') + "\""},
+      // Ending the program with the form or the question open saves nothing.
+      {{"type:Fish", "DOWN", "type:Noon"}, 23, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
+    Session s;
+    s.dir.Write("REX.GRD", old);
+    s.Run(Join({Open(1, "rex"), c.keys}));
+    EXPECT_EQ(s.State(), c.state);
+    const std::string bytes = ReadFile(s.dir.Path() + "/REX.GRD");
+    if (c.food.empty()) {
+      EXPECT_EQ(bytes, old);
+    } else {
+      EXPECT_EQ(bytes.substr(7, c.food.size()), c.food);
+    }
+    if (c.state != 23) continue;
+    // In the place, colours and style of the delete prompt.
+    EXPECT_EQ(s.Text(3, 56, 21), c.asking ? " SAVE CHANGES (Y/N)? " : std::string(21, ' '));
+    if (c.asking) {
+      EXPECT_EQ(s.Attr(3, 56), 0xE4);
+    }
+  }
+}
+
+TEST(ScenarioDocuments, SavingSaysSoOnTheFooterUntilTheNextKey) {
+  for (int profile : {0, -1}) {
+    SCOPED_TRACE(profile);
+    Session s;
+    s.Run(Join({Open(3, "rex"), {"type:1/2/2024", "F1"}}), profile);
+    EXPECT_EQ(s.Text(24, 4, 16), "REX.HEA saved   ");
+    EXPECT_EQ(s.Attr(24, 4), profile == 0 ? 0x9F : 0x07);
+    EXPECT_NE(ReadFile(s.dir.Path() + "/REX.HEA").find("1/2/2024"), std::string::npos);
+    s.Run(Join({Open(3, "rex"), {"F1", "RIGHT"}}), profile);
+    EXPECT_EQ(s.Text(24, 4, 15), "F1 -> Save Data");
+  }
+  // The name is the file's own, as the screen shows it.
+  Session t;
+  t.Run(Join({Open(2, "con"), {"F1"}}));
+  EXPECT_EQ(t.Text(24, 4, 14), "CON_.BIR saved");
+  EXPECT_TRUE(std::filesystem::exists(t.dir.Path() + "/CON_.BIR"));
+}
+
+TEST(ScenarioDocuments, TabAndShiftTabWalkTheFieldsInReadingOrderAndWrap) {
+  struct Case {
+    int item;
+    FormKind kind;
+    std::string file;
+    std::vector<int> order;  // the lines row by row, left to right
+  };
+  std::vector<int> health;
+  for (int n = 1; n <= 72; ++n) health.push_back(n);
+  const Case cases[] = {
+      {1, FormKind::kGuardianData, "REX.GRD", {2, 6, 3, 7, 4, 9, 13, 10, 14, 11, 15, 16, 17, 18, 19, 20, 21}},
+      {2, FormKind::kBirthCertificate, "REX.BIR", {1, 7, 14, 2, 8, 15, 3, 9, 16, 4, 10, 17, 11, 5, 12, 18, 6, 13, 19}},
+      {3, FormKind::kHealthRecord, "REX.HEA", health},
+  };
+  for (const Case& c : cases) {
+    for (int profile : {0, 2}) {
+      SCOPED_TRACE(c.file + " profile " + std::to_string(profile));
+      // A mark typed into each field in turn, Tab after each: the last Tab wraps to the first
+      // field; then Shift+Tab wraps back to the last field and goes on to the one before.
+      std::vector<std::string> keys = Open(c.item, "rex");
+      std::vector<char> marks;
+      for (std::size_t i = 0; i < c.order.size(); ++i) {
+        marks.push_back(static_cast<char>('0' + i));
+        keys.insert(keys.end(), {"type:" + std::string(1, marks.back()), "TAB"});
+      }
+      marks.front() = '!';
+      marks.back() = '#';
+      marks[marks.size() - 2] = '$';
+      keys.insert(keys.end(), {"type:!", "SHIFT-TAB", "type:#", "SHIFT-TAB", "type:$", "F1"});
+      Session s;
+      s.Run(keys, profile);
+      const std::string bytes = ReadFile(s.dir.Path() + "/" + c.file);
+      const auto loaded = documents::ParseFormFile(
+          c.kind, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+      for (std::size_t i = 0; i < c.order.size(); ++i) {
+        const std::string& text = loaded.line_text[static_cast<std::size_t>(c.order[i])];
+        EXPECT_EQ(text.substr(0, 1), std::string(1, marks[i])) << "line " << c.order[i];
+      }
+    }
+  }
 }
 
 TEST(ScenarioDocuments, ShortAndStrangeFilesOpenWithoutHarm) {

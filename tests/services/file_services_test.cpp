@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,46 @@ TEST(FileServicesOnDirectory, FindFirstTakesWildcardsLiterally) {
   }
   int handle = 0;
   EXPECT_EQ(files.OpenFile("NOFILE.DAT", FileServices::kRead, 2, handle), pc::dos::kFileNotFound);
+}
+
+TEST(FileServicesOnDirectory, AFileMadeInAFolderThatIsGoneSaysSo) {
+  ScratchDir dir;
+  dir.Write("REX.GRD", "old");
+  Rig rig(dir.Path());
+  FileServices files(rig.machine);
+  std::filesystem::remove_all(dir.Path());
+  const std::uint8_t bytes[] = {'n', 'e', 'w'};
+  const pc::Result<> saved = files.ReplaceFile("REX.GRD", bytes);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.Error(), "the folder is gone");
+  // Reading a file that is not there is still just that.
+  EXPECT_EQ(files.ReadFile("REX.GRD", 10).Error(), "file not found");
+  std::filesystem::create_directory(dir.Path());
+}
+
+TEST(DiskFailureReason, EveryFailureIsSaidInWords) {
+  struct Case {
+    int error, critical;
+    DiskTask task;
+    std::string words;
+  };
+  const Case cases[] = {
+      {pc::dos::kAccessDenied, 9, DiskTask::kMaking, "the disk is full"},
+      {pc::dos::kReadFault, 2, DiskTask::kFinding, "the disk is not ready"},
+      {pc::dos::kFileNotFound, 0, DiskTask::kFinding, "file not found"},
+      {pc::dos::kFileNotFound, 0, DiskTask::kMaking, "the folder is gone"},
+      {pc::dos::kAccessDenied, 0, DiskTask::kMaking, "access denied"},
+      {pc::dos::kTooManyOpenFiles, 0, DiskTask::kFinding, "too many files are open"},
+      {pc::dos::kDriveNotReady, 0, DiskTask::kFinding, "the disk is not ready"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DiskFailureReason(c.error, c.critical, c.task), c.words) << c.error;
+  }
+  // No code, known or not, comes out as a number.
+  for (int error = 1; error < 100; ++error) {
+    const std::string words = DiskFailureReason(error, 0);
+    EXPECT_EQ(words.find_first_of("0123456789"), std::string::npos) << error << ": " << words;
+  }
 }
 
 TEST(BufferSearch, Cases) {

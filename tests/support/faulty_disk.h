@@ -18,6 +18,10 @@ class FaultyDisk final : public pc::Disk {
   Result Create(std::string_view n, int& h) override {
     return fault == Fault::kCreate ? Result{pc::dos::kAccessDenied, 0} : disk_.Create(n, h);
   }
+  Result CreateTemporary(std::string_view like, std::string& name, int& h) override {
+    return fault == Fault::kCreate ? Result{pc::dos::kAccessDenied, 0}
+                                   : disk_.CreateTemporary(like, name, h);
+  }
   Result Read(int h, std::span<std::uint8_t> b, int& c) override { return disk_.Read(h, b, c); }
   Result Write(int h, std::span<const std::uint8_t> b, int& c) override {
     if (fault == Fault::kWrite) {

@@ -67,6 +67,13 @@ class MemoryDisk final : public pc::Disk {
     handles_[handle] = {Key(name), 0, true};
     return {};
   }
+  // A new file named like with a number that no file has yet.
+  Result CreateTemporary(std::string_view like, std::string& name, int& handle) override {
+    do {
+      name = std::string(like) + "." + std::to_string(next_temporary_++) + ".TMP";
+    } while (Has(name));
+    return Create(name, handle);
+  }
   Result Read(int handle, std::span<std::uint8_t> buffer, int& count) override {
     count = 0;
     auto it = handles_.find(handle);
@@ -146,6 +153,7 @@ class MemoryDisk final : public pc::Disk {
   std::map<std::string, Bytes> files_;
   std::map<int, OpenFile> handles_;
   int next_handle_ = 5;
+  int next_temporary_ = 1;
 };
 
 

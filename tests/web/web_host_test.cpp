@@ -374,7 +374,10 @@ TEST(SavingDisk, ADocumentIsSavedReplacedAndDeletedThroughIt) {
     const auto read = documents::ReadDocument(files, name);
     EXPECT_EQ(read ? *read : std::vector<std::uint8_t>{},
               std::vector<std::uint8_t>(text.begin(), text.end()));
-    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/" + documents::TemporaryName(name)));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "the document and no temporary file";
     EXPECT_GE(changes, before + 2) << "the page hears of the written file and of the rename";
   }
   const int before = changes;

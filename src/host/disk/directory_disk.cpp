@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <vector>
+#include <cstring>
+
+#include "host/disk/temporary_file.h"
 
 namespace veldo::host {
 
@@ -19,7 +22,9 @@ DirectoryDisk::DirectoryDisk(std::string directory) : directory_(std::move(direc
 }
 
 DirectoryDisk::~DirectoryDisk() {
-  for (auto& [handle, fd] : handles_) ::close(fd);
+  for (auto& [handle, file] : handles_) {
+    if (file.fd >= 0) ::close(file.fd);
+  }
   if (dir_fd_ >= 0) ::close(dir_fd_);
 }
 
@@ -100,7 +105,7 @@ pc::Disk::Result DirectoryDisk::Open(std::string_view name, Access access, int& 
   }
   const int fd = ::openat(dir_fd_, Resolve(name).c_str(), flags);
   if (fd < 0) return OpenFailure(errno, access);
-  return Adopt(fd, handle);
+  return Adopt(fd, access, handle);
 }
 
 pc::Disk::Result DirectoryDisk::Refuse(Result result, const char* why) {
@@ -164,10 +169,10 @@ pc::Disk::Result DirectoryDisk::OpenPath(std::string_view path, int& handle) {
   const int error = errno;
   if (dir != dir_fd_) ::close(dir);
   if (fd < 0) return OpenFailure(error, Access::kRead);
-  return Adopt(fd, handle);
+  return Adopt(fd, Access::kRead, handle);
 }
 
-pc::Disk::Result DirectoryDisk::Adopt(int fd, int& handle) {
+pc::Disk::Result DirectoryDisk::Adopt(int fd, Access access, int& handle) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool directory = S_ISDIR(st.st_mode);
@@ -177,9 +182,42 @@ pc::Disk::Result DirectoryDisk::Adopt(int fd, int& handle) {
   }
   // A regular file: reads and writes may block as usual.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  handle = next_handle_++;
-  handles_[handle] = fd;
+  OpenFile file;
+  file.fd = fd;
+  if (access == Access::kRead && st.st_size <= kWholeReadBytes) {
+    // The whole file in one read (more only if the file system hands it out in parts).
+    file.bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t total = 0;
+    while (total < file.bytes.size()) {
+      const ssize_t n = ::read(fd, file.bytes.data() + total, file.bytes.size() - total);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        const Result failure = FromErrno(errno);
+        ::close(fd);
+        return Refuse(failure, "cannot be read");
+      }
+      if (n == 0) break;
+      total += static_cast<std::size_t>(n);
+    }
+    file.bytes.resize(total);
+    file.in_memory = true;
+    ::close(fd);
+    file.fd = -1;
+  }
+  handle = Keep(std::move(file));
   return {};
+}
+
+DirectoryDisk::OpenFile DirectoryDisk::Written(int fd) {
+  OpenFile file;
+  file.fd = fd;
+  return file;
+}
+
+int DirectoryDisk::Keep(OpenFile file) {
+  const int handle = next_handle_++;
+  handles_[handle] = std::move(file);
+  return handle;
 }
 
 pc::Disk::Result DirectoryDisk::Create(std::string_view name, int& handle) {
@@ -197,8 +235,17 @@ pc::Disk::Result DirectoryDisk::Create(std::string_view name, int& handle) {
     ::close(fd);
     return {pc::dos::kAccessDenied, 0};
   }
-  handle = next_handle_++;
-  handles_[handle] = fd;
+  handle = Keep(Written(fd));
+  return {};
+}
+
+pc::Disk::Result DirectoryDisk::CreateTemporary(std::string_view like, std::string& name,
+                                                int& handle) {
+  if (dir_fd_ < 0 || !ValidName(like)) return {pc::dos::kPathNotFound, 0};
+  RemoveStaleTemporaries(dir_fd_, like);
+  const int fd = CreateTemporaryFor(dir_fd_, Resolve(like), name);
+  if (fd < 0) return FromErrno(errno);
+  handle = Keep(Written(fd));
   return {};
 }
 
@@ -206,9 +253,20 @@ pc::Disk::Result DirectoryDisk::Read(int handle, std::span<std::uint8_t> buffer,
   count = 0;
   auto it = handles_.find(handle);
   if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  OpenFile& file = it->second;
+  if (file.in_memory) {
+    const auto size = static_cast<std::int64_t>(file.bytes.size());
+    const std::int64_t n =
+        std::clamp<std::int64_t>(size - file.position, 0, static_cast<std::int64_t>(buffer.size()));
+    if (n > 0)
+      std::memcpy(buffer.data(), file.bytes.data() + file.position, static_cast<std::size_t>(n));
+    file.position += n;
+    count = static_cast<int>(n);
+    return {};
+  }
   std::size_t total = 0;
   while (total < buffer.size()) {
-    const ssize_t n = ::read(it->second, buffer.data() + total, buffer.size() - total);
+    const ssize_t n = ::read(file.fd, buffer.data() + total, buffer.size() - total);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return FromErrno(errno);
     if (n == 0) break;
@@ -222,9 +280,11 @@ pc::Disk::Result DirectoryDisk::Write(int handle, std::span<const std::uint8_t> 
   count = 0;
   auto it = handles_.find(handle);
   if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  // A file read into memory was opened for reading only.
+  if (it->second.in_memory) return FromErrno(EBADF);
   std::size_t total = 0;
   while (total < bytes.size()) {
-    const ssize_t n = ::write(it->second, bytes.data() + total, bytes.size() - total);
+    const ssize_t n = ::write(it->second.fd, bytes.data() + total, bytes.size() - total);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return FromErrno(errno);
     total += static_cast<std::size_t>(n);
@@ -237,10 +297,23 @@ pc::Disk::Result DirectoryDisk::Seek(int handle, std::int64_t offset, Whence whe
                                      std::int64_t& position) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
+  OpenFile& file = it->second;
+  if (file.in_memory) {
+    // As lseek: the position may go past the end (reads there find nothing), never before the
+    // start.
+    const std::int64_t base = whence == Whence::kStart ? 0
+                              : whence == Whence::kCurrent
+                                  ? file.position
+                                  : static_cast<std::int64_t>(file.bytes.size());
+    if (offset < 0 && base + offset < 0) return FromErrno(EINVAL);
+    file.position = base + offset;
+    position = file.position;
+    return {};
+  }
   const int w = whence == Whence::kStart     ? SEEK_SET
                 : whence == Whence::kCurrent ? SEEK_CUR
                                              : SEEK_END;
-  const off_t r = ::lseek(it->second, static_cast<off_t>(offset), w);
+  const off_t r = ::lseek(file.fd, static_cast<off_t>(offset), w);
   if (r < 0) return FromErrno(errno);
   position = r;
   return {};
@@ -249,7 +322,7 @@ pc::Disk::Result DirectoryDisk::Seek(int handle, std::int64_t offset, Whence whe
 pc::Disk::Result DirectoryDisk::Close(int handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
-  const int r = ::close(it->second);
+  const int r = it->second.fd >= 0 ? ::close(it->second.fd) : 0;
   handles_.erase(it);
   return r == 0 ? Result{} : FromErrno(errno);
 }
@@ -265,7 +338,7 @@ pc::Disk::Result DirectoryDisk::Delete(std::string_view name) {
 pc::Disk::Result DirectoryDisk::Flush(int handle) {
   auto it = handles_.find(handle);
   if (it == handles_.end()) return {pc::dos::kInvalidHandle, 0};
-  if (::fsync(it->second) != 0) return FromErrno(errno);
+  if (it->second.fd >= 0 && ::fsync(it->second.fd) != 0) return FromErrno(errno);
   return {};
 }
 

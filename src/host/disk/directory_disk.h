@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "pc/devices.h"
 
@@ -24,6 +26,10 @@ namespace veldo::host {
 // refused at once, never waited on. A file opened only for reading may be a symbolic link to a
 // regular file (the data files and SETUP.DAT are only read); a file opened for writing never
 // is, so a save cannot reach a file elsewhere.
+//
+// A file opened only for reading that is not larger than kWholeReadBytes (every data file,
+// picture and document is) is read into memory at the open, in one read(), and its reads are
+// served from there: the loaders' small buffers then cost no system call each.
 class DirectoryDisk final : public pc::Disk {
  public:
   explicit DirectoryDisk(std::string directory);
@@ -44,10 +50,14 @@ class DirectoryDisk final : public pc::Disk {
   Result Delete(std::string_view name) override;
   Result FindFirst(std::string_view name) override;
   Result Flush(int handle) override;
+  Result CreateTemporary(std::string_view like, std::string& name, int& handle) override;
   Result Rename(std::string_view from, std::string_view to) override;
   std::string LastOpenFailure() const override { return last_open_failure_; }
 
   static bool ValidName(std::string_view name);
+
+  // The largest file read into memory at its open.
+  static constexpr std::int64_t kWholeReadBytes = 1 << 20;
 
  private:
   // The entry's real name in a directory: the exact name when it exists, else a
@@ -56,8 +66,20 @@ class DirectoryDisk final : public pc::Disk {
   std::string Resolve(std::string_view name) const { return ResolveIn(dir_fd_, name); }
   // Opens a file for reading by a path of folders below this directory.
   Result OpenPath(std::string_view path, int& handle);
-  // Takes an opened file on when it is a regular file; refuses anything else.
-  Result Adopt(int fd, int& handle);
+  // An open file: a descriptor, or the bytes of a file read whole and the position in them.
+  struct OpenFile {
+    int fd = -1;
+    bool in_memory = false;
+    std::vector<std::uint8_t> bytes;
+    std::int64_t position = 0;
+  };
+  // Takes an opened file on when it is a regular file; refuses anything else. A file opened for
+  // reading is read into memory when it is small enough.
+  Result Adopt(int fd, Access access, int& handle);
+  // A file opened for writing through the descriptor.
+  static OpenFile Written(int fd);
+  // Hands out the next handle for the file.
+  int Keep(OpenFile file);
   // A refused open, with the few words LastOpenFailure gives for it.
   Result Refuse(Result result, const char* why);
   Result OpenFailure(int error, Access access);
@@ -67,7 +89,7 @@ class DirectoryDisk final : public pc::Disk {
 
   std::string directory_;
   int dir_fd_ = -1;
-  std::map<int, int> handles_;  // DOS handle -> file descriptor
+  std::map<int, OpenFile> handles_;  // by DOS handle
   int next_handle_ = 5;
   std::string last_open_failure_;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/print/pdf_printout.h"
+#include "pc/cp437.h"
 
 namespace veldo::host {
 
@@ -49,6 +50,10 @@ std::string PrintoutFileStem(std::string_view job_name) {
     if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' ||
         c == '_') {
       stem += c;
+    } else if ((u >= 128 && u <= 154) || (u >= 160 && u <= 165) || u == 225) {
+      // The code page's accented letters (and sharp s) keep their look, in UTF-8 as the
+      // document's own file name has them.
+      stem += pc::Cp437ToUtf8(u);
     } else {
       stem += c == '.' ? '-' : '_';
     }

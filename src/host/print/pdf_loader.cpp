@@ -46,12 +46,13 @@ pc::Result<PdfFile> WriteThroughModule(OpenedModule& module, const std::string& 
     bolds.push_back(bold[i].c_str());
   }
   char name[512] = {}, error[512] = {};
+  int monospaced = 1;
   const std::string stem_text(stem), title_text(title);
   const int ok = entry(directory.c_str(), stem_text.c_str(), title_text.c_str(),
                        paper == Paper::kLetter ? 1 : 0, texts.data(), bolds.data(), texts.size(),
-                       name, sizeof name, error, sizeof error);
+                       name, sizeof name, error, sizeof error, &monospaced);
   if (ok == 0) return pc::Fail(error);
-  return PdfFile{name};
+  return PdfFile{name, monospaced != 0};
 }
 
 }  // namespace

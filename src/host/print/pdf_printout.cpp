@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -69,6 +70,18 @@ void SelectFont(cairo_t* cr, bool bold, double pitch) {
   cairo_set_font_matrix(cr, &matrix);
 }
 
+// Whether the face that "monospace" finds gives a narrow and a wide letter the same width: on a
+// system without a monospaced font the font library falls back to a proportional one.
+bool FindsMonospacedFont(cairo_t* cr) {
+  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12.0);
+  cairo_text_extents_t narrow;
+  cairo_text_extents_t wide;
+  cairo_text_extents(cr, "i", &narrow);
+  cairo_text_extents(cr, "W", &wide);
+  return std::fabs(narrow.x_advance - wide.x_advance) < 0.01;
+}
+
 void DrawLine(cairo_t* cr, const PrintedLine& line, double left, double baseline, double pitch) {
   std::size_t i = 0;
   while (i < line.text.size()) {
@@ -119,6 +132,7 @@ pc::Result<PdfFile> WritePrintoutPdf(const std::string& directory, std::string_v
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "VELDO");
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0, 0, 0);
+  file.monospaced = FindsMonospacedFont(cr);
 
   const double usable = size.height - kTopMargin - kBottomMargin;
   double pitch = kPointsPerInch / 6.0;

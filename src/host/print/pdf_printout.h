@@ -23,14 +23,19 @@ Paper PaperForLocale(std::string_view locale);
 // empty, as the C library chooses).
 Paper PaperFromEnvironment();
 
-// The file name stem for a printout of the document job_name: "REX.HEA" gives "REX-HEA". Only
-// letters, digits, "-" and "_" are kept; a "." becomes "-" and any other byte "_", so the name
-// always stays inside the directory it is made in. An empty name gives "printout".
+// The file name stem for a printout of the document job_name (code page 437): "REX.HEA" gives
+// "REX-HEA", "MR_M\x81LLE.GRD" "MR_MüLLE-GRD" (UTF-8). Only letters (the accented ones of the
+// code page included), digits, "-" and "_" are kept; a "." becomes "-" and any other byte "_",
+// so the name never starts with "." and always stays inside the directory it is made in. An
+// empty name gives "printout".
 std::string PrintoutFileStem(std::string_view job_name);
 
 // A PDF file made for one printout.
 struct PdfFile {
   std::string name;  // its name in the directory, e.g. "REX-HEA-2.pdf"
+  // Whether the font it was drawn in gives every character the same width; without one the
+  // columns of the printout may not line up.
+  bool monospaced = true;
 };
 
 // What makes the PDF of a printout: WritePrintoutPdf drawn here, or the same drawing done by the

@@ -2,6 +2,7 @@
 #include "host/print/print_spooler.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -13,6 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+
+#include "host/print/printout_folder.h"
 
 extern char** environ;
 
@@ -25,6 +29,9 @@ constexpr std::size_t kMaxJobBytes = 4u << 20;
 constexpr std::size_t kMaxSaid = 4096;
 // The longest message of a child process that is passed on to the user.
 constexpr std::size_t kMaxQuoted = 48;
+// The characters of the one line EndJob gives: the footer row of a form, columns 4 to 78.
+constexpr std::size_t kLineColumns = 75;
+constexpr std::string_view kNotMonospaced = ": no monospace font, columns may not align";
 
 std::string ErrorText(int error) {
   return std::strerror(error);
@@ -50,11 +57,19 @@ std::string FirstLine(std::string_view said) {
   return line;
 }
 
-// The line for a printout that could not go where it should: where it went instead comes
-// first, so that it is seen even on a narrow footer.
-std::string Elsewhere(const pc::Result<PdfFile>& pdf, const std::string& problem) {
-  if (pdf) return "The printout is in " + pdf->name + ": " + problem;
-  return "Not printed: " + problem + ", and " + pdf.Error();
+std::string Seconds(std::chrono::milliseconds time) {
+  const auto ms = time.count();
+  if (ms > 0 && ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  return std::to_string(ms) + " ms";
+}
+
+// Ends a child and its own process group (lp may have started helpers of its own) and collects
+// it: nothing of it is left behind.
+void EndChild(pid_t pid) {
+  if (::kill(-pid, SIGKILL) != 0) ::kill(pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
 }
 
 // An anonymous file holding the bytes, positioned at its start: a child reads it as its standard
@@ -165,22 +180,49 @@ PrintRoute RouteFromArgument(std::string_view argument) {
   return {PrintRoute::Kind::kFile, std::string(argument)};
 }
 
-SpoolerSettings SettingsFromEnvironment(PrintRoute route, PdfWriter pdf) {
+SpoolerSettings SettingsFromEnvironment(PrintRoute route, PdfWriter pdf,
+                                        const std::string& printouts) {
   SpoolerSettings settings;
   settings.route = std::move(route);
   settings.pdf = std::move(pdf);
   const char* path = std::getenv("PATH");
   settings.program_path = path != nullptr ? path : "/usr/bin:/bin";
   settings.paper = PaperFromEnvironment();
+  const char* home = std::getenv("HOME");
+  settings.home = home != nullptr ? home : "";
+  while (settings.home.size() > 1 && settings.home.back() == '/') settings.home.pop_back();
+  std::string working(4096, '\0');
+  if (::getcwd(working.data(), working.size()) != nullptr) {
+    working.resize(std::strlen(working.c_str()));
+  } else {
+    working = ".";
+  }
+  settings.directory = printouts.empty() ? PrintoutFolder(std::getenv, working) : printouts;
   return settings;
 }
 
-PrintSpooler::PrintSpooler(SpoolerSettings settings) : settings_(std::move(settings)) {
-  if (settings_.route.kind == PrintRoute::Kind::kPrinterAndPdf) StartDefaultCheck();
-}
+PrintSpooler::PrintSpooler(SpoolerSettings settings, std::chrono::milliseconds time_limit)
+    : settings_(std::move(settings)), time_limit_(time_limit) {}
 
 PrintSpooler::~PrintSpooler() {
-  // Children still running are left to finish on their own; only the pipes are closed.
+  // The question for a default printer is the program's own: it goes at once. Print jobs get a
+  // moment to finish and are then left to the print system; the pipes are closed either way, so
+  // nothing of the program stays open in them.
+  for (Child& child : children_) {
+    if (child.role == Role::kDefaultCheck) EndChild(child.pid);
+  }
+  std::erase_if(children_, [](const Child& c) { return c.role == Role::kDefaultCheck; });
+  const auto deadline = std::chrono::steady_clock::now() + kQuitGrace;
+  while (!children_.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::erase_if(children_, [](Child& c) {
+      int status = 0;
+      const pid_t done = ::waitpid(c.pid, &status, WNOHANG);
+      if (done == 0 || (done < 0 && errno == EINTR)) return false;
+      CloseIfOpen(c.output);
+      return true;
+    });
+    if (!children_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   for (Child& child : children_) CloseIfOpen(child.output);
 }
 
@@ -242,7 +284,26 @@ void PrintSpooler::StartDefaultCheck() {
   child.pid = pid;
   child.output = read_end;
   child.role = Role::kDefaultCheck;
+  child.started = std::chrono::steady_clock::now();
   children_.push_back(std::move(child));
+}
+
+void PrintSpooler::AwaitDefaultCheck() {
+  const auto deadline = std::chrono::steady_clock::now() + kDefaultCheckWait;
+  for (;;) {
+    const auto check = std::find_if(children_.begin(), children_.end(),
+                                    [](const Child& c) { return c.role == Role::kDefaultCheck; });
+    if (check == children_.end()) return;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    // The answer is in once lpstat closes its output.
+    pollfd fd{check->output, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 50))) > 0) {
+      ReadAvailable(check->output, check->said);
+    }
+    Collect();
+  }
 }
 
 bool PrintSpooler::Send(std::uint8_t byte) {
@@ -258,6 +319,13 @@ void PrintSpooler::Collect() {
     if (child.output >= 0) ReadAvailable(child.output, child.said);
     int status = 0;
     const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+    if (done == 0 && std::chrono::steady_clock::now() - child.started >= time_limit_) {
+      EndChild(child.pid);
+      Ended(child);
+      CloseIfOpen(child.output);
+      children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
     if (done == 0 || (done < 0 && errno == EINTR)) {
       ++i;
       continue;
@@ -267,6 +335,31 @@ void PrintSpooler::Collect() {
     Finish(child, status, done == child.pid);
     CloseIfOpen(child.output);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void PrintSpooler::Ended(const Child& child) {
+  const std::string limit = Seconds(time_limit_);
+  switch (child.role) {
+    case Role::kDefaultCheck:
+      // No answer: lp is tried and tells for itself.
+      default_printer_ = DefaultPrinter::kUnknown;
+      return;
+    case Role::kPrintJob: {
+      const std::string ended = ": lp was stopped after " + limit;
+      late_news_ = child.went_to.empty()
+                       ? FitLine(child.job_name + " was not printed", "", ended, kLineColumns)
+                       : FitLine(child.job_name + " is in ", child.went_to, ended, kLineColumns);
+      return;
+    }
+    case Role::kDeviceWriter: {
+      const pc::Result<PdfFile> pdf = Pdf(child.job_name, child.printout);
+      const std::string ended = ": writing to " + ShownPath(settings_.route.file, settings_.home) +
+                                " was stopped after " + limit;
+      late_news_ = pdf ? NamingPdf(child.job_name + " is in ", *pdf, ended)
+                       : child.job_name + " was not printed (" + pdf.Error() + ")" + ended;
+      return;
+    }
   }
 }
 
@@ -285,9 +378,11 @@ void PrintSpooler::Finish(Child& child, int status, bool exited) {
       if (!ok) {
         std::string why = FirstLine(child.said);
         if (why.empty()) why = "lp failed";
-        late_news_ = child.went_to.empty() ? child.job_name + " was not printed"
-                                           : child.job_name + " is in " + child.went_to;
-        late_news_ += ": the printer refused it (" + why + ")";
+        const std::string refused = ": the printer refused it (" + why + ")";
+        late_news_ =
+            child.went_to.empty()
+                ? FitLine(child.job_name + " was not printed", "", refused, kLineColumns)
+                : FitLine(child.job_name + " is in ", child.went_to, refused, kLineColumns);
       }
       return;
     case Role::kDeviceWriter:
@@ -295,9 +390,11 @@ void PrintSpooler::Finish(Child& child, int status, bool exited) {
         std::string why = FirstLine(child.said);
         if (why.empty()) why = "the device stopped";
         const pc::Result<PdfFile> pdf = Pdf(child.job_name, child.printout);
-        late_news_ = pdf ? child.job_name + " is in " + pdf->name
-                         : child.job_name + " was not printed (" + pdf.Error() + ")";
-        late_news_ += ": writing to " + settings_.route.file + " failed (" + why + ")";
+        const std::string failed = ": writing to " +
+                                   ShownPath(settings_.route.file, settings_.home) + " failed (" +
+                                   why + ")";
+        late_news_ = pdf ? NamingPdf(child.job_name + " is in ", *pdf, failed)
+                         : child.job_name + " was not printed (" + pdf.Error() + ")" + failed;
       }
       return;
   }
@@ -318,16 +415,27 @@ std::string PrintSpooler::EndJob(std::string_view job_name) {
       message = ToPrinter(job_name, lines);
     }
   }
-  if (message.empty()) message.swap(late_news_);
+  // A failure found since the last printout is news the user has not had: it comes before the
+  // line of a printout that went well (which is `success_`), not before a failure of this one.
+  if (!late_news_.empty() && (message.empty() || message == success_)) message.swap(late_news_);
   late_news_.clear();
+  success_.clear();
   return message;
 }
 
 std::string PrintSpooler::ToPrinter(std::string_view job_name,
                                     const std::vector<PrintedLine>& lines) {
+  // The print system is asked for its default printer at the first printout only, and answers
+  // while the PDF is drawn.
+  if (!asked_for_default_) {
+    asked_for_default_ = true;
+    StartDefaultCheck();
+  }
   const pc::Result<PdfFile> pdf = Pdf(job_name, lines);
+  AwaitDefaultCheck();
 
   std::string problem;
+  bool standing = true;  // a problem that every printout on this computer meets
   const std::string lp = Program("lp");
   if (lp.empty()) {
     problem = "no printer (lp not found)";
@@ -335,6 +443,7 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
     problem = "no default printer is set up";
     StartDefaultCheck();  // one may be set up before the next printout
   } else {
+    standing = false;
     int error = 0;
     int read_end = -1;
     int write_end = -1;
@@ -361,7 +470,8 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
         child.output = read_end;
         child.role = Role::kPrintJob;
         child.job_name = std::string(job_name);
-        child.went_to = pdf ? pdf->name : std::string();
+        child.went_to = pdf ? Shown(*pdf) : std::string();
+        child.started = std::chrono::steady_clock::now();
         children_.push_back(std::move(child));
       }
     }
@@ -369,9 +479,15 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
   }
 
   if (problem.empty()) {
-    return pdf ? std::string() : "Sent to the printer, but no PDF copy: " + pdf.Error();
+    if (!pdf) return "Sent to the printer, but no PDF copy: " + pdf.Error();
+    success_ = pdf->monospaced
+                   ? FitLine("Sent to the printer; the PDF is in ", Shown(*pdf), "", kLineColumns)
+                   : FitLine("PDF ", Shown(*pdf), kNotMonospaced, kLineColumns);
+    return success_;
   }
-  return Elsewhere(pdf, problem);
+  // Without a printer, or without a default one, every printout would say the same; then a font
+  // that cannot keep the columns is the news.
+  return Elsewhere(pdf, problem, standing);
 }
 
 std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<std::uint8_t>& bytes,
@@ -386,12 +502,13 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
       ::open(path.c_str(), O_WRONLY | O_APPEND | create | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
-    problem = "cannot write to " + path + " (" + ErrorText(errno) + ")";
+    problem = "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(errno) + ")";
   } else if (S_ISREG(st.st_mode)) {
     if (const int error = WriteAll(fd, raw); error != 0) {
       // A half printout is taken back, so that the file holds whole printouts only.
       [[maybe_unused]] const int taken_back = ::ftruncate(fd, st.st_size);
-      problem = "cannot write to " + path + " (" + ErrorText(error) + ")";
+      problem =
+          "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
     }
   } else {
     // A device or a pipe takes the bytes at its own pace: a child process writes them.
@@ -411,7 +528,8 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
     if (in >= 0) ::close(in);
     if (pid < 0) {
       CloseIfOpen(read_end);
-      problem = "cannot write to " + path + " (" + ErrorText(error) + ")";
+      problem =
+          "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
     } else {
       Child child;
       child.pid = pid;
@@ -419,11 +537,12 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
       child.role = Role::kDeviceWriter;
       child.job_name = std::string(job_name);
       child.printout = lines;
+      child.started = std::chrono::steady_clock::now();
       children_.push_back(std::move(child));
     }
   }
   if (fd >= 0 && ::close(fd) != 0 && problem.empty()) {
-    problem = "cannot write to " + path + " (" + ErrorText(errno) + ")";
+    problem = "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(errno) + ")";
   }
   if (problem.empty()) return {};
   return Elsewhere(Pdf(job_name, lines), problem);
@@ -432,7 +551,42 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
 pc::Result<PdfFile> PrintSpooler::Pdf(std::string_view job_name,
                                       const std::vector<PrintedLine>& lines) const {
   if (!settings_.pdf) return pc::Fail("no PDF can be made here");
+  if (!MakeFolderIfMissing(settings_.directory)) {
+    return pc::Fail("cannot make the folder " + ShownPath(settings_.directory, settings_.home) +
+                    " (" + ErrorText(errno) + ")");
+  }
   return settings_.pdf(settings_.directory, job_name, lines, settings_.paper, job_name);
+}
+
+std::string PrintSpooler::Shown(const PdfFile& pdf) const {
+  std::string path = settings_.directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return ShownPath(path + pdf.name, settings_.home);
+}
+
+std::string PrintSpooler::NamingPdf(std::string_view prefix, const PdfFile& pdf,
+                                    std::string_view suffix, bool note_first) const {
+  const std::string path = Shown(pdf);
+  if (!pdf.monospaced) {
+    // The note goes after the rest when the line still holds the PDF's own name with it, else
+    // in place of the rest when that is only a standing condition of this computer.
+    const std::string noted = std::string(suffix) + ";" + std::string(kNotMonospaced.substr(1));
+    const std::size_t slash = path.rfind('/');
+    const std::size_t least = slash == std::string::npos ? path.size() : path.size() - slash + 3;
+    if (prefix.size() + least + noted.size() <= kLineColumns) {
+      return FitLine(prefix, path, noted, kLineColumns);
+    }
+    if (note_first) return FitLine(prefix, path, kNotMonospaced, kLineColumns);
+  }
+  return FitLine(prefix, path, suffix, kLineColumns);
+}
+
+// The line for a printout that could not go where it should: where it went instead, by its
+// whole path (cut from the left when it is long), then why.
+std::string PrintSpooler::Elsewhere(const pc::Result<PdfFile>& pdf, const std::string& problem,
+                                    bool note_first) const {
+  if (pdf) return NamingPdf("The printout is in ", *pdf, ": " + problem, note_first);
+  return "Not printed: " + problem + ", and " + pdf.Error();
 }
 
 }  // namespace veldo::host

@@ -11,11 +11,20 @@ pc::Disk::Result SavingDisk::Open(std::string_view name, Access access, int& han
   return result;
 }
 
-pc::Disk::Result SavingDisk::Create(std::string_view name, int& handle) {
-  const Result result = disk_->Create(name, handle);
-  // Creating a file changes the directory even if nothing is written to it.
+pc::Disk::Result SavingDisk::Created(Result result, int handle) {
   if (result.error == pc::dos::kOk) writable_.insert(handle);
   return result;
+}
+
+pc::Disk::Result SavingDisk::Create(std::string_view name, int& handle) {
+  const Result result = disk_->Create(name, handle);
+  return Created(result, handle);
+}
+
+pc::Disk::Result SavingDisk::CreateTemporary(std::string_view like, std::string& name,
+                                             int& handle) {
+  const Result result = disk_->CreateTemporary(like, name, handle);
+  return Created(result, handle);
 }
 
 pc::Disk::Result SavingDisk::Close(int handle) {

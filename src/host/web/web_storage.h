@@ -15,8 +15,8 @@ namespace veldo::host {
 // The program's directory in the browser, kept in the browser's storage. It forwards every call
 // to the disk it wraps (every one: a call left to the base class would answer for the disk and
 // refuse, as a missing rename once made every save fail) and tells the page when the directory
-// has changed, so the page can save it: after a file created or opened for writing is closed,
-// after a file is renamed, and after a file is deleted.
+// has changed, so the page can save it: after a file created (a temporary one too) or opened
+// for writing is closed, after a file is renamed, and after a file is deleted.
 class SavingDisk final : public pc::Disk {
  public:
   SavingDisk(pc::Disk& disk, std::function<void()> changed)
@@ -37,10 +37,15 @@ class SavingDisk final : public pc::Disk {
   Result Delete(std::string_view name) override;
   Result FindFirst(std::string_view name) override { return disk_->FindFirst(name); }
   Result Flush(int handle) override { return disk_->Flush(handle); }
+  Result CreateTemporary(std::string_view like, std::string& name, int& handle) override;
   Result Rename(std::string_view from, std::string_view to) override;
   std::string LastOpenFailure() const override { return disk_->LastOpenFailure(); }
 
  private:
+  // Notes the handle of a file created: creating one changes the directory even if nothing is
+  // written to it.
+  Result Created(Result result, int handle);
+
   pc::Disk* disk_;
   std::function<void()> changed_;
   std::set<int> writable_;  // handles whose file may have changed
