@@ -11,14 +11,14 @@ namespace veldo::app {
 namespace {
 
 constexpr int kMinColumns = 80;
-constexpr int kMinRows = 25;
+constexpr int kMinRows = 24;  // one row short of the screen leaves out only its border
 
 std::string TextReason(const DisplayFacts& facts) {
   if (!facts.terminal) return "needs a terminal";
   if (facts.dumb_terminal) return "this terminal cannot place text on the screen";
   if (facts.columns > 0 && facts.rows > 0 &&
       (facts.columns < kMinColumns || facts.rows < kMinRows)) {
-    return "needs a terminal of at least 80 x 25 (this one is " + std::to_string(facts.columns) +
+    return "needs a terminal of at least 80 x 24 (this one is " + std::to_string(facts.columns) +
            " x " + std::to_string(facts.rows) + ")";
   }
   return {};
@@ -92,7 +92,7 @@ std::optional<int> AskProfile(std::istream& in, std::ostream& out, const Display
     if (choice.profile == keep) keep_name = choice.name;
   }
   if (offered.empty()) {
-    out << "\nNo display works here. Run veldo --setup in a terminal of at least 80 x 25, or\n"
+    out << "\nNo display works here. Run veldo --setup in a terminal of at least 80 x 24, or\n"
            "choose without asking: veldo --setup --profile N (-1, 0, 1 or 2).\n";
     return std::nullopt;
   }

@@ -41,6 +41,11 @@ std::vector<int> Offered(const DisplayFacts& facts) {
 TEST(SetupStep, OffersOnlyWhatWorksHere) {
   DisplayFacts small = ColourTerminal(false);
   small.columns = 79;
+  DisplayFacts one_row_short = ColourTerminal(false);
+  one_row_short.columns = 80;
+  one_row_short.rows = 24;
+  DisplayFacts two_rows_short = one_row_short;
+  two_rows_short.rows = 23;
   DisplayFacts grey = ColourTerminal(true);
   grey.colours = 2;
   DisplayFacts dumb = ColourTerminal(true);
@@ -58,6 +63,8 @@ TEST(SetupStep, OffersOnlyWhatWorksHere) {
       {"terminal and display", ColourTerminal(true), {-1, 0, 1, 2}, 0},
       {"terminal only", ColourTerminal(false), {-1, 0}, 0},
       {"terminal too small", small, {}, 0},
+      {"80 x 24 leaves out only the border", one_row_short, {-1, 0}, 0},
+      {"80 x 23", two_rows_short, {}, 0},
       {"no colours", grey, {-1, 1, 2}, 2},
       {"dumb terminal", dumb, {1, 2}, 2},
       {"nothing at all", none, {}, 0},

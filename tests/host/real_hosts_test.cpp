@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/harness.h"
 
@@ -66,9 +68,11 @@ class Tmux {
   explicit Tmux(const ScratchDir& dir, const TmuxStart& start = {}) : dir_(dir) {
     socket_ = "veldo-test-" + std::to_string(getpid()) + "-" + std::to_string(counter_++);
     // The status as the shell sees it, or the signal that ended the program (a shell shows both
-    // as 128 + n; perl tells them apart).
+    // as 128 + n; perl tells them apart). The locale is a UTF-8 one, whatever the tests run in,
+    // as the screens are compared in UTF-8.
     dir.Write("run.sh",
-              "cd '" + dir.Path() + "' || exit 1\n" + start.environment +
+              "cd '" + dir.Path() + "' || exit 1\nunset LC_ALL LC_CTYPE\nexport LANG=C.UTF-8\n" +
+                  start.environment +
                   " perl -e 'system(@ARGV); my $s = $?; open(my $f, \">\", \"exit.tmp\"); "
                   "print $f (($s & 127) ? \"signal \" . ($s & 127) : $s >> 8, \"\\n\"); "
                   "close $f; rename(\"exit.tmp\", \"exit\")' '" +
@@ -420,6 +424,79 @@ TEST(RealTerminal, ALargerWindowShowsTheScreenCentred) {
     }
     return line.find("\u2588\u2580\u2580") == 10;
   })) << tmux.Screen();
+}
+
+// The lines tmux shows, from the top.
+std::vector<std::string> Lines(const std::string& screen) {
+  std::istringstream in(screen);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A terminal of 80 x 24, the size most terminals open at, shows rows 1 to 24: all but the
+// bottom border. Every kind of screen is reached and used from the keyboard there.
+TEST(RealTerminal, EightyByTwentyFourShowsAllButTheBottomBorder) {
+  if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.CopyShippedData();
+  Tmux tmux(dir, {"", "", 80, 24});
+  ASSERT_TRUE(tmux.Shows("Press Any Key or CLICK")) << tmux.Screen();
+  const std::vector<std::string> lines = Lines(tmux.Screen());
+  ASSERT_EQ(lines.size(), 24u);
+  EXPECT_EQ(lines[0].find("\u2588\u2580\u2580\u2580"), 0u) << lines[0];
+  EXPECT_NE(lines[23].find("Press Any Key or CLICK"), std::string::npos) << lines[23];
+  EXPECT_EQ(tmux.Screen().find("\u2584"), std::string::npos) << "row 25 is left out";
+  // The advisor's questions and results, a breed page and its command bar on row 24, the body
+  // check, and a form that takes a name and typing.
+  const std::vector<std::pair<std::string, std::string>> steps = {
+      {"Space", "\u2191\u2193 -> Highlight   ENTER -> Select"},
+      {"Down Enter", "ask yourself these six questions"},
+      {"Space", "END-> Display Choices"},
+      {"End", "THE FOLLOWING BREEDS MATCH YOUR REQUIREMENTS"},
+      {"Enter", "ext "},
+      {"m Down Down Down Down Enter Enter", "EXAMINE YOUR PET"},
+      {"Escape", "STERILIZATION"},
+      {"Escape", "10 COMMANDMENTS"},
+      {"Down Down Down Down Down Enter Enter", "GUARDIAN DATA"},
+      {"r e x Enter y", "F1 -> Save Data"},
+      {"W a l t e r", "Walter"},
+      {"F1", "REX.GRD saved"},
+      {"Escape", "BIRTH CERTIFICATE"},
+      {"Escape", "10 COMMANDMENTS"},
+  };
+  for (const auto& [keys, shown] : steps) {
+    SCOPED_TRACE(keys);
+    tmux.Keys(keys);
+    ASSERT_TRUE(tmux.Shows(shown)) << tmux.Screen();
+  }
+  EXPECT_NE(Lines(tmux.Screen()).back().find("-> Highlight"), std::string::npos) << "row 24";
+  tmux.Keys("q");
+  ASSERT_TRUE(WaitFor([&] { return !tmux.Exit().empty(); })) << tmux.Screen();
+  EXPECT_EQ(tmux.Exit(), "0\n");
+}
+
+// At 80 x 24 a click lands on the row it is made on, as in a larger window; a window with fewer
+// rows or columns gets the notice, and growing it back shows the screen again.
+TEST(RealTerminal, EightyByTwentyFourTakesClicksAndSmallerGetsTheNotice) {
+  if (!Have("tmux")) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  dir.CopyShippedData();
+  Tmux tmux(dir, {"--mouse", "", 80, 24});
+  ASSERT_TRUE(tmux.Shows("Press Any Key or CLICK")) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.Shows("10 COMMANDMENTS")) << tmux.Screen();
+  tmux.Literal("\x1b[<0;35;16M\x1b[<0;35;16m\x1b[<2;35;16M\x1b[<2;35;16m");
+  ASSERT_TRUE(tmux.Shows("BASIC RULES")) << tmux.Screen();
+  for (const auto& [width, height] : {std::pair{80, 23}, std::pair{79, 24}}) {
+    tmux.Resize(width, height);
+    ASSERT_TRUE(tmux.Shows("at least 80 x 24")) << tmux.Screen();
+    tmux.Resize(80, 24);
+    ASSERT_TRUE(tmux.Shows("BASIC RULES")) << tmux.Screen();
+  }
+  tmux.Keys("q");
+  ASSERT_TRUE(WaitFor([&] { return !tmux.Exit().empty(); }));
+  EXPECT_EQ(tmux.Exit(), "0\n");
 }
 
 TEST(RealTerminal, BadSetupIsOneSafeLineAndStatusTwo) {

@@ -11,10 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/cp437.h"
 #include "host/picture/frame.h"
 #include "host/terminal/screen_encoder.h"
+#include "pc/cp437.h"
 #include "pc/display.h"
+#include "support/terminal_model.h"
 
 namespace veldo::host {
 namespace {
@@ -23,213 +24,7 @@ using Cell = ScreenEncoder::Cell;
 using Screen = ScreenEncoder::Screen;
 constexpr int kColumns = ScreenEncoder::kColumns;
 constexpr int kRows = ScreenEncoder::kRows;
-
-// A small terminal: it understands what the encoder may send (cursor position and forward,
-// erase display, colours, cursor visibility, UTF-8 text with the pending wrap of the last
-// column) and fails the test on anything else or on a write that would scroll.
-class TerminalModel {
- public:
-  // bce: erasing fills with the current background, as terminfo's flag says; otherwise with
-  // the terminal's default colours, which are none of the adapter's.
-  TerminalModel(int columns, int rows, bool bce = false)
-      : columns_(columns),
-        rows_(rows),
-        bce_(bce),
-        cells_(static_cast<std::size_t>(columns * rows)) {}
-
-  void Apply(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-      if (bytes[i] == '\x1b') {
-        i = ApplyEscape(bytes, i);
-        continue;
-      }
-      const auto lead = static_cast<unsigned char>(bytes[i]);
-      const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      char32_t u = length == 1 ? lead : lead & (0x3F >> (length - 1));
-      for (std::size_t k = 1; k < length; ++k) {
-        u = (u << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-      }
-      Put(u);
-      i += length;
-    }
-  }
-
-  struct Shown {
-    int code = ' ';
-    int foreground = -1;
-    int background = -1;
-    bool blinking = false;
-  };
-  const Shown& At(int r, int c) const { return cells_[static_cast<std::size_t>(r * columns_ + c)]; }
-  bool cursor_visible = true;
-  int cursor_row = 0;
-  int cursor_column = 0;
-
-  // Fails unless the model shows `screen` with its top left cell at (top, left), and, when
-  // `surround` is set, black blanks everywhere else. A blank shows only its background.
-  void ExpectShows(const Screen& screen, const std::string& where, int top = 0, int left = 0,
-                   bool surround = false) const {
-    int mismatches = 0;
-    if (surround) {
-      for (int r = 0; r < rows_; ++r) {
-        for (int c = 0; c < columns_; ++c) {
-          if (r >= top && r < top + kRows && c >= left && c < left + kColumns) continue;
-          const Shown& got = At(r, c);
-          if ((got.code != ' ' || got.background != 0) && ++mismatches <= 3) {
-            ADD_FAILURE() << where << ": surround cell " << r + 1 << "," << c + 1 << " shows "
-                          << got.code << " on " << got.background;
-          }
-        }
-      }
-    }
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        const Cell& want = screen.cells[static_cast<std::size_t>(r * kColumns + c)];
-        const Shown& got = At(top + r, left + c);
-        const int want_code = want.code == 0 ? ' ' : want.code;
-        const bool blank = want_code == ' ' && got.code == ' ';
-        if (got.code != want_code || got.background != want.background ||
-            (!blank && (got.foreground != want.foreground || got.blinking != want.blinking))) {
-          if (++mismatches <= 3) {
-            ADD_FAILURE() << where << ": cell " << r + 1 << "," << c + 1 << " shows " << got.code
-                          << " " << got.foreground << "/" << got.background << ", wanted "
-                          << want_code << " " << int{want.foreground} << "/"
-                          << int{want.background};
-          }
-        }
-      }
-    }
-    EXPECT_EQ(cursor_visible, screen.cursor_visible) << where;
-    if (screen.cursor_visible) {
-      EXPECT_EQ(cursor_row - top + 1, screen.cursor_row) << where;
-      EXPECT_EQ(cursor_column - left + 1, screen.cursor_column) << where;
-    }
-  }
-
- private:
-  void Put(char32_t u) {
-    if (wrap_pending_) {
-      wrap_pending_ = false;
-      cursor_column = 0;
-      if (++cursor_row >= rows_) {
-        ADD_FAILURE() << "the terminal would scroll";
-        cursor_row = rows_ - 1;
-      }
-    }
-    const int code = pc::UnicodeToCp437(u);
-    EXPECT_GE(code, 0) << "not a code page character: " << static_cast<std::uint32_t>(u);
-    cells_[static_cast<std::size_t>(cursor_row * columns_ + cursor_column)] = {code, fg_, bg_,
-                                                                               blink_};
-    if (cursor_column + 1 < columns_) {
-      ++cursor_column;
-    } else {
-      wrap_pending_ = true;
-    }
-  }
-
-  std::size_t ApplyEscape(std::string_view bytes, std::size_t i) {
-    EXPECT_LT(i + 1, bytes.size());
-    EXPECT_EQ(bytes[i + 1], '[') << "only CSI sequences expected";
-    std::size_t j = i + 2;
-    const bool private_mode = j < bytes.size() && bytes[j] == '?';
-    if (private_mode) ++j;
-    std::vector<int> params;
-    std::string number;
-    while (j < bytes.size() && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
-      if (bytes[j] == ';') {
-        params.push_back(number.empty() ? -1 : std::stoi(number));
-        number.clear();
-      } else {
-        number += bytes[j];
-      }
-      ++j;
-    }
-    params.push_back(number.empty() ? -1 : std::stoi(number));
-    EXPECT_LT(j, bytes.size()) << "sequence cut off";
-    const char final_byte = bytes[j];
-    auto param = [&](std::size_t k, int fallback) {
-      return k < params.size() && params[k] > 0 ? params[k] : fallback;
-    };
-    if (private_mode) {
-      EXPECT_EQ(params, std::vector{25});
-      EXPECT_TRUE(final_byte == 'h' || final_byte == 'l');
-      cursor_visible = final_byte == 'h';
-    } else if (final_byte == 'H') {
-      cursor_row = param(0, 1) - 1;
-      cursor_column = param(1, 1) - 1;
-      wrap_pending_ = false;
-    } else if (final_byte == 'C') {
-      cursor_column = std::min(cursor_column + param(0, 1), columns_ - 1);
-      wrap_pending_ = false;
-    } else if (final_byte == 'J') {
-      EXPECT_EQ(params, std::vector{2});
-      for (Shown& s : cells_) s = {' ', fg_, erase_bg(), false};
-    } else if (final_byte == 'X') {  // erase characters: the cursor stays
-      for (int c = cursor_column; c < std::min(columns_, cursor_column + param(0, 1)); ++c) {
-        cells_[static_cast<std::size_t>(cursor_row * columns_ + c)] = {' ', fg_, erase_bg(), false};
-      }
-      wrap_pending_ = false;
-    } else if (final_byte == 'K') {  // erase to the end of the line
-      EXPECT_EQ(params, std::vector{-1});
-      for (int c = cursor_column; c < columns_; ++c) {
-        cells_[static_cast<std::size_t>(cursor_row * columns_ + c)] = {' ', fg_, erase_bg(), false};
-      }
-      wrap_pending_ = false;
-    } else if (final_byte == 'm') {
-      Sgr(params);
-    } else {
-      ADD_FAILURE() << "unexpected sequence ending in " << final_byte;
-    }
-    return j + 1;
-  }
-
-  static int FromRgb(int r, int g, int b) {
-    const auto rgb = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
-    for (int n = 0; n < 16; ++n) {
-      if (PaletteRgb(pc::StandardColour(n)) == rgb) return n;
-    }
-    ADD_FAILURE() << "not an adapter colour";
-    return -1;
-  }
-
-  void Sgr(const std::vector<int>& p) {
-    // The terminal's order (red first) against the adapter's (blue first); it is its own inverse.
-    constexpr std::array<int, 8> kIndex = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (std::size_t k = 0; k < p.size(); ++k) {
-      const int v = p[k] < 0 ? 0 : p[k];
-      if (v == 0) {
-        fg_ = bg_ = -1;
-        blink_ = false;
-      } else if (v == 5 || v == 25) {
-        blink_ = v == 5;
-      } else if ((v == 38 || v == 48) && k + 4 < p.size() && p[k + 1] == 2) {
-        (v == 38 ? fg_ : bg_) = FromRgb(p[k + 2], p[k + 3], p[k + 4]);
-        k += 4;
-      } else if (v >= 30 && v <= 37) {
-        fg_ = kIndex[v - 30];
-      } else if (v >= 90 && v <= 97) {
-        fg_ = kIndex[v - 90] + 8;
-      } else if (v >= 40 && v <= 47) {
-        bg_ = kIndex[v - 40];
-      } else if (v >= 100 && v <= 107) {
-        bg_ = kIndex[v - 100] + 8;
-      } else {
-        ADD_FAILURE() << "unexpected SGR " << v;
-      }
-    }
-  }
-
-  int erase_bg() const { return bce_ ? bg_ : -1; }
-
-  int columns_;
-  int rows_;
-  bool bce_;
-  std::vector<Shown> cells_;
-  int fg_ = -1, bg_ = -1;
-  bool blink_ = false;
-  bool wrap_pending_ = false;
-};
+using testing::TerminalModel;
 
 Cell& At(Screen& s, int row, int column) {
   return s.cells[static_cast<std::size_t>(row * kColumns + column)];
@@ -309,41 +104,136 @@ TEST(TerminalScreenTest, FullPaintThenOneHighlightCostsOnlyTheChangedCells) {
   }
 }
 
+// The line-drawing set as xterm declares it.
+constexpr std::string_view kXtermLineDrawing =
+    "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+GlyphSet AsciiGlyphs() {
+  return GlyphSet::Ascii(kXtermLineDrawing, "\x1b(0", "\x1b(B");
+}
+
 TEST(TerminalScreenTest, TypingWhereTheCursorStandsSendsOnlyTheCharacter) {
-  ScreenEncoder encoder(ColourMode::kTheme16);
-  TerminalModel model(kColumns, kRows);
-  Screen screen = MenuScreen();
-  screen.cursor_visible = true;
-  screen.cursor_row = 10;
-  screen.cursor_column = 20;
-  Encode(encoder, screen, model);
-  // Characters typed into a field one by one, in the colours of the field.
-  for (const char ch : std::string("Rex")) {
-    // At() counts from 0, the cursor from 1.
-    Cell& cell = At(screen, screen.cursor_row - 1, screen.cursor_column - 1);
-    cell = {static_cast<std::uint8_t>(ch), At(screen, 9, 18).foreground,
-            At(screen, 9, 18).background, false};
-    ++screen.cursor_column;
+  struct Case {
+    const char* name;
+    GlyphSet glyphs;
+    int row, column;  // where typing starts: in a field, or just after a box's side
+    std::string typed;
+  };
+  for (const Case& c :
+       {Case{"utf-8", GlyphSet(), 10, 20, "Rex"}, Case{"ascii", AsciiGlyphs(), 7, 29, "Rex\x82"}}) {
+    SCOPED_TRACE(c.name);
+    ScreenEncoder encoder(ColourMode::kTheme16, "\x1b[?25l", "\x1b[?25h", false, c.glyphs);
+    // The model reads UTF-8 back as the code page; ASCII it compares with what the set sends.
+    const GlyphSet* sent_as = c.typed.size() > 3 ? &c.glyphs : nullptr;
+    TerminalModel model(kColumns, kRows);
+    Screen screen = MenuScreen();
+    screen.cursor_visible = true;
+    screen.cursor_row = c.row;
+    screen.cursor_column = c.column;
+    Encode(encoder, screen, model);
+    // Characters typed into a field one by one, in the colours of the field.
+    for (const char ch : c.typed) {
+      const auto code = static_cast<std::uint8_t>(ch);
+      const std::string sent(c.glyphs[code].Bytes());
+      // At() counts from 0, the cursor from 1.
+      Cell& cell = At(screen, screen.cursor_row - 1, screen.cursor_column - 1);
+      cell = {code, 14, 1, false};
+      ++screen.cursor_column;
+      std::string out;
+      encoder.Encode(screen, out);
+      model.Apply(out);
+      // The first may set the field's colours; none hides, shows or moves the cursor.
+      EXPECT_EQ(out.substr(out.size() - sent.size()), sent);
+      EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << out;
+      EXPECT_EQ(out.find('H'), std::string::npos) << out;
+      if (ch != 'R') {
+        EXPECT_EQ(out, sent);
+      }
+    }
+    model.ExpectShows(screen, "after typing", 0, 0, false, kRows, sent_as);
+    // A change away from the cursor hides it while the screen is drawn and shows it again.
+    At(screen, 2, 2).code = '#';
     std::string out;
     encoder.Encode(screen, out);
     model.Apply(out);
-    // The first may set the field's colours; none hides, shows or moves the cursor.
-    EXPECT_EQ(out.substr(out.size() - 1), std::string(1, ch));
-    EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << out;
-    EXPECT_EQ(out.find('H'), std::string::npos) << out;
-    if (ch != 'R') {
-      EXPECT_EQ(out, std::string(1, ch));
-    }
+    EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
+    model.ExpectShows(screen, "after a change elsewhere", 0, 0, false, kRows, sent_as);
   }
-  model.ExpectShows(screen, "after typing");
-  // A change away from the cursor hides it while the screen is drawn and shows it again.
-  At(screen, 2, 2).code = '#';
-  std::string out;
-  encoder.Encode(screen, out);
-  model.Apply(out);
-  EXPECT_NE(out.find("\x1b[?25l"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[?25h"), std::string::npos);
-  model.ExpectShows(screen, "after a change elsewhere");
+}
+
+// Without UTF-8 every character is one byte below 128, so the screen keeps its shape: lines and
+// boxes in the terminal's line-drawing set where it has them, the rest the nearest ASCII.
+TEST(TerminalScreenTest, AsciiGlyphsAreOneByteEachAndDrawLinesWhereTheTerminalCan) {
+  struct Case {
+    const char* name;
+    GlyphSet glyphs;
+    std::string_view lines;  // what 196, 205, 179, 186, 201 and 217 are sent as
+    bool line_drawing;
+  };
+  for (const Case& c :
+       {Case{"xterm", AsciiGlyphs(), "qqxxlj", true},
+        Case{"no switch", GlyphSet::Ascii(kXtermLineDrawing, "", ""), "-=||++", false},
+        Case{"no line drawing", GlyphSet::Ascii("", "\x1b(0", "\x1b(B"), "-=||++", false},
+        // A set that draws lines by other bytes, and has no corners: corners as +.
+        Case{"own bytes", GlyphSet::Ascii("qQxX", "\x0e", "\x0f"), "QQXX++", true}}) {
+    SCOPED_TRACE(c.name);
+    for (int code = 0; code < 256; ++code) {
+      const GlyphSet::Glyph& g = c.glyphs[static_cast<std::uint8_t>(code)];
+      ASSERT_EQ(g.size, 1) << code;
+      EXPECT_GE(g.bytes[0], ' ') << code;
+      EXPECT_LT(g.bytes[0], 127) << code;
+      if (code >= 32 && code < 127) {
+        EXPECT_EQ(g.bytes[0], code);
+      }
+    }
+    const std::uint8_t line_codes[] = {196, 205, 179, 186, 201, 217};
+    for (std::size_t i = 0; i < std::size(line_codes); ++i) {
+      const GlyphSet::Glyph& g = c.glyphs[line_codes[i]];
+      EXPECT_EQ(g.bytes[0], c.lines[i]) << int{line_codes[i]};
+      EXPECT_EQ(g.line_drawing, c.line_drawing && c.lines[i] != '+') << int{line_codes[i]};
+    }
+    EXPECT_EQ(c.glyphs.EnterLineDrawing().empty(), !c.line_drawing);
+    // Arrows, blocks, accented letters.
+    std::string others;
+    for (const int code : {24, 25, 27, 26, 16, 219, 220, 223, 177, 130, 154, 225, 0, 255}) {
+      others += c.glyphs[static_cast<std::uint8_t>(code)].bytes[0];
+    }
+    EXPECT_EQ(others, "^v<>>####eUB  ");
+  }
+}
+
+TEST(TerminalScreenTest, TheLocaleSaysWhetherTheTerminalTakesUtf8) {
+  struct Case {
+    const char* lc_all;
+    const char* lc_ctype;
+    const char* lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "C.UTF-8", true},
+      {nullptr, nullptr, "C", false},
+      {"POSIX", nullptr, "C.UTF-8", false},
+      {nullptr, nullptr, nullptr, false},
+      {"", "", "C.utf8", true},
+      {nullptr, "C", "C.UTF-8", false},
+      {nullptr, "C.UTF-8", "C", true},
+      {nullptr, nullptr, "en_GB.ISO-8859-1", false},
+      {nullptr, nullptr, "de_DE.utf8", true},
+      {nullptr, nullptr, "sv_SE.UTF-8@euro", true},
+      {nullptr, nullptr, "fr_FR@euro", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lc_all ? c.lc_all : "-") + " " + (c.lc_ctype ? c.lc_ctype : "-") +
+                 " " + (c.lang ? c.lang : "-"));
+    EXPECT_EQ(LocaleIsUtf8([&](const char* name) -> const char* {
+                const std::string_view n = name;
+                return n == "LC_ALL"     ? c.lc_all
+                       : n == "LC_CTYPE" ? c.lc_ctype
+                       : n == "LANG"     ? c.lang
+                                         : nullptr;
+              }),
+              c.utf8);
+  }
 }
 
 TEST(TerminalScreenTest, BlanksOfAnotherForegroundAreWrittenOverRatherThanSteppedOver) {
@@ -374,15 +264,28 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
     int width, height, top, left;
     bool bce;
   };
-  for (ColourMode mode : {ColourMode::kTheme16, ColourMode::kTrueColour}) {
-    for (const Layout& layout : {Layout{kColumns, 30, 0, 0, false}, Layout{100, 30, 0, 0, false},
-                                 Layout{kColumns, kRows, 0, 0, true}, Layout{100, 30, 2, 10, true},
-                                 Layout{81, 26, 0, 0, true}, Layout{120, 40, 7, 20, false}}) {
+  struct Sending {
+    ColourMode mode;
+    bool ascii;
+  };
+  for (const auto [mode, ascii] :
+       {Sending{ColourMode::kTheme16, false}, Sending{ColourMode::kTrueColour, false},
+        Sending{ColourMode::kTheme16, true}}) {
+    const GlyphSet glyphs = ascii ? AsciiGlyphs() : GlyphSet();
+    for (const Layout& layout :
+         {Layout{kColumns, 30, 0, 0, false}, Layout{100, 30, 0, 0, false},
+          Layout{kColumns, kRows, 0, 0, true}, Layout{100, 30, 2, 10, true},
+          Layout{81, 26, 0, 0, true}, Layout{120, 40, 7, 20, false},
+          // One row short: the bottom row is left out, and nothing may scroll the terminal.
+          Layout{kColumns, kRows - 1, 0, 0, false}, Layout{kColumns, kRows - 1, 0, 0, true},
+          Layout{90, kRows - 1, 0, 5, true}}) {
       const int width = layout.width;
-      std::mt19937 random(width * 7 + static_cast<int>(mode) + (layout.bce ? 1 : 0));
+      const int shown = std::min(layout.height, kRows);
+      std::mt19937 random(width * 7 + layout.height + static_cast<int>(mode) +
+                          (layout.bce ? 1 : 0) + (ascii ? 3 : 0));
       auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-      ScreenEncoder encoder(mode, "\x1b[?25l", "\x1b[?25h", layout.bce);
-      encoder.SetOrigin(layout.top, layout.left, width);
+      ScreenEncoder encoder(mode, "\x1b[?25l", "\x1b[?25h", layout.bce, glyphs);
+      encoder.SetOrigin(layout.top, layout.left, width, shown);
       TerminalModel model(width, layout.height, layout.bce);
       Screen screen = MenuScreen();
       Encode(encoder, screen, model);
@@ -407,8 +310,9 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
         Encode(encoder, screen, model);
         model.ExpectShows(screen,
                           "frame " + std::to_string(frame) + " width " + std::to_string(width) +
-                              (layout.bce ? " bce" : ""),
-                          layout.top, layout.left, layout.bce);
+                              (layout.bce ? " bce" : "") + (ascii ? " ascii" : ""),
+                          layout.top, layout.left, layout.bce, shown, ascii ? &glyphs : nullptr);
+        EXPECT_FALSE(model.LineDrawing()) << "a frame ends in the normal character set";
         if (HasFailure()) return;
       }
     }

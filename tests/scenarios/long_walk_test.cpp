@@ -156,25 +156,18 @@ Walk RunWalk(int rounds, int profile, bool mouse) {
   for (int i = 0; i < rounds; ++i) words.insert(words.end(), round.begin(), round.end());
   words.push_back("type:Q");
   words.push_back("DOWN");  // never taken when Q ends the program
-  ScratchDir dir;
-  dir.CopyShippedData();
   MeasuringHost host(Steps(words));
-  host::DirectoryDisk disk(dir.Path());
-  host::FilePrinter printer;
-  pc::Machine machine(host, disk, printer);
-  app::ConfigureMachine(machine, {0, "C:", profile});
-  if (mouse) machine.Mouse().Install(2);
-  app::Program program(machine);
+  ProgramOn on(host, profile, mouse);
   const auto start = std::chrono::steady_clock::now();
   Walk w;
-  w.status = program.Run({0, "C:", profile});
+  w.status = on.Run();
   w.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   w.quit = !host.Finished();
-  w.navigations = program.Navigations();
+  w.navigations = on.program->Navigations();
   w.stack_span = host.stack_high - host.stack_low;
   w.heap = host.heap;
   w.lowest_show_counter = host.lowest_show_counter;
-  w.pointer_visible = machine.Mouse().Visible();
+  w.pointer_visible = on.machine.Mouse().Visible();
   return w;
 }
 

@@ -92,6 +92,25 @@ struct Rig {
   pc::Machine machine;
 };
 
+// The whole program on a copy of the shipped data, over a host of the test's own.
+struct ProgramOn {
+  ProgramOn(pc::Host& host, int display_profile, bool mouse)
+      : profile(display_profile), disk(dir.Path()), machine(host, disk, printer) {
+    dir.CopyShippedData();
+    app::ConfigureMachine(machine, {0, "C:", profile});
+    if (mouse) machine.Mouse().Install(2);
+    program = std::make_unique<app::Program>(machine);
+  }
+  int Run() { return program->Run({0, "C:", profile}); }
+
+  int profile;
+  ScratchDir dir;
+  host::DirectoryDisk disk;
+  host::FilePrinter printer;
+  pc::Machine machine;
+  std::unique_ptr<app::Program> program;
+};
+
 // Runs the whole program on the shipped data with a script; the output of its output steps and
 // the final dump come back as text.
 struct RunResult {

@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "pc/cp437.h"
 #include "host/picture/frame.h"
 #include "pc/display.h"
 
@@ -35,11 +34,12 @@ constexpr int kShortestErase = 8;
 }  // namespace
 
 ScreenEncoder::ScreenEncoder(ColourMode mode, std::string hide_cursor, std::string show_cursor,
-                             bool erases_with_background)
+                             bool erases_with_background, GlyphSet glyphs)
     : mode_(mode),
       hide_cursor_(std::move(hide_cursor)),
       show_cursor_(std::move(show_cursor)),
-      erases_with_background_(erases_with_background) {}
+      erases_with_background_(erases_with_background),
+      glyphs_(std::move(glyphs)) {}
 
 void ScreenEncoder::Invalidate() {
   valid_ = false;
@@ -47,16 +47,19 @@ void ScreenEncoder::Invalidate() {
   row_ = column_ = -1;
 }
 
-void ScreenEncoder::SetOrigin(int row, int column, int terminal_columns) {
+void ScreenEncoder::SetOrigin(int row, int column, int terminal_columns, int shown_rows) {
   row = std::max(row, 0);
   column = std::max(column, 0);
   terminal_columns = std::max(terminal_columns, column + kColumns);
-  if (row == origin_row_ && column == origin_column_ && terminal_columns == terminal_columns_) {
+  shown_rows = std::clamp(shown_rows, 1, kRows);
+  if (row == origin_row_ && column == origin_column_ && terminal_columns == terminal_columns_ &&
+      shown_rows == shown_rows_) {
     return;
   }
   origin_row_ = row;
   origin_column_ = column;
   terminal_columns_ = terminal_columns;
+  shown_rows_ = shown_rows;
   Invalidate();
 }
 
@@ -116,7 +119,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
     row_ = column_ = -1;
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < shown_rows_; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
       const Cell& cell = screen.cells[i];
@@ -133,7 +136,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
       }
       MoveTo(row, column, out);
       SetPen({cell.foreground, cell.background, cell.blinking}, out);
-      out += pc::Cp437ToUtf8(cell.code);
+      PutGlyph(cell.code, out);
       sent_[i] = cell;
       if (column + 1 < kColumns) {
         column_ = column + 1;
@@ -145,9 +148,13 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
     }
   }
   valid_ = true;
+  if (line_drawing_) {
+    out += glyphs_.LeaveLineDrawing();
+    line_drawing_ = false;
+  }
 
   const bool want_cursor = screen.cursor_visible && screen.cursor_row >= 1 &&
-                           screen.cursor_row <= kRows && screen.cursor_column >= 1 &&
+                           screen.cursor_row <= shown_rows_ && screen.cursor_column >= 1 &&
                            screen.cursor_column <= kColumns;
   if (want_cursor) {
     MoveTo(screen.cursor_row - 1, screen.cursor_column - 1, out);
@@ -176,13 +183,14 @@ void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
     for (int c = column_; c < column && can_rewrite; ++c) {
       const Cell& cell = sent_[static_cast<std::size_t>(row * kColumns + c)];
       // A blank shows only its background, so any pen of that background writes it again.
-      can_rewrite = cell.Blank() ? cell.background == pen_.background
-                                 : Pen{cell.foreground, cell.background, cell.blinking} == pen_;
-      rewrite += pc::Cp437ToUtf8(cell.code).size();
+      can_rewrite = (cell.Blank() ? cell.background == pen_.background
+                                  : Pen{cell.foreground, cell.background, cell.blinking} == pen_) &&
+                    Rewritable(cell.code);
+      rewrite += glyphs_[cell.code].size;
     }
     if (can_rewrite && rewrite <= step.size() && rewrite <= jump) {
       for (int c = column_; c < column; ++c) {
-        out += pc::Cp437ToUtf8(sent_[static_cast<std::size_t>(row * kColumns + c)].code);
+        out += glyphs_[sent_[static_cast<std::size_t>(row * kColumns + c)].code].Bytes();
       }
       column_ = column;
       return;
@@ -196,6 +204,21 @@ void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
   CursorPosition(row, column, out);
   row_ = row;
   column_ = column;
+}
+
+// A space is a space in either set, so it never needs a switch.
+bool ScreenEncoder::Rewritable(std::uint8_t code) const {
+  const GlyphSet::Glyph& glyph = glyphs_[code];
+  return glyph.line_drawing == line_drawing_ || glyph.Bytes() == " ";
+}
+
+void ScreenEncoder::PutGlyph(std::uint8_t code, std::string& out) {
+  const GlyphSet::Glyph& glyph = glyphs_[code];
+  if (!Rewritable(code)) {
+    out += glyph.line_drawing ? glyphs_.EnterLineDrawing() : glyphs_.LeaveLineDrawing();
+    line_drawing_ = glyph.line_drawing;
+  }
+  out += glyph.Bytes();
 }
 
 void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {
@@ -250,11 +273,13 @@ void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::stri
 }
 
 std::string EncodeSizeNotice(int columns, int rows) {
+  constexpr int kColumns = ScreenEncoder::kColumns, kFewestRows = ScreenEncoder::kFewestRows;
   // A size stays on one line: its spaces are kHold while the text is wrapped.
   constexpr char kHold = '\x01';
-  const std::string text = std::string("VELDO needs a window of at least 80") + kHold + 'x' +
-                           kHold + "25 characters (this one is " + std::to_string(columns) + kHold +
-                           'x' + kHold + std::to_string(rows) + "). Please enlarge it.";
+  const std::string text = "VELDO needs a window of at least " + std::to_string(kColumns) + kHold +
+                           'x' + kHold + std::to_string(kFewestRows) + " characters (this one is " +
+                           std::to_string(columns) + kHold + 'x' + kHold + std::to_string(rows) +
+                           "). Please enlarge it.";
   // Word-wrapped to the window, leaving a margin where there is room for one.
   const int width = columns > 20 ? columns - 4 : std::max(columns, 1);
   std::vector<std::string> lines;

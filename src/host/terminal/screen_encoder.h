@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/terminal/glyph_set.h"
+
 namespace veldo::host {
 
 enum class ColourMode {
@@ -21,6 +23,8 @@ class ScreenEncoder {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
+  // The fewest terminal rows the screen is shown in: one short leaves out the bottom row.
+  static constexpr int kFewestRows = kRows - 1;
 
   // What one cell shows: a code page 437 character in colour numbers 0-15.
   struct Cell {
@@ -47,18 +51,22 @@ class ScreenEncoder {
   // erases_with_background: the terminal fills what it erases with the current background
   // colour (terminfo's bce). Runs of blanks are then erased (ECH, EL) instead of written one by
   // one, and the full paint clears to black and writes only what is not black blank.
+  // glyphs: how the characters are sent. A frame that switches the terminal's line-drawing set
+  // on switches it off again before it ends, so the next starts in the normal set.
   explicit ScreenEncoder(ColourMode mode, std::string hide_cursor = "\x1b[?25l",
-                         std::string show_cursor = "\x1b[?25h",
-                         bool erases_with_background = false);
+                         std::string show_cursor = "\x1b[?25h", bool erases_with_background = false,
+                         GlyphSet glyphs = GlyphSet());
 
   // Forgets what the terminal shows: the next Encode clears it and paints every cell.
   void Invalidate();
   // The terminal's cursor is known to be hidden (the host hid it while taking the terminal).
   void CursorHidden() { cursor_shown_ = false; }
   // Where the screen stands in a terminal of terminal_columns: its top left cell, 0-based. A
-  // larger terminal shows the screen centred with the surround in black. Invalidates when it
-  // moves.
-  void SetOrigin(int row, int column, int terminal_columns);
+  // larger terminal shows the screen centred with the surround in black. shown_rows is how many
+  // of the screen's rows the terminal shows from the top: kRows, or kRows - 1 in a terminal one
+  // row short, which leaves out the bottom row (on every text screen only the border). The
+  // cursor is hidden while it stands on a row left out. Invalidates when any of it changes.
+  void SetOrigin(int row, int column, int terminal_columns, int shown_rows = kRows);
 
   // Appends to `out` what turns the terminal's picture into `screen`; appends nothing when
   // they are already the same.
@@ -81,15 +89,22 @@ class ScreenEncoder {
   // when that is shorter than writing it; returns the number of cells erased (0: none).
   int EraseRun(const Screen& screen, int row, int column, std::string& out);
   void SetPen(const Pen& pen, std::string& out);
+  // The character's bytes, with the switch into or out of the line-drawing set it needs.
+  void PutGlyph(std::uint8_t code, std::string& out);
+  // Whether the character can be written again as it is, in the set the terminal is in now.
+  bool Rewritable(std::uint8_t code) const;
   void AppendColour(std::uint8_t colour, bool background, std::string& out) const;
 
   ColourMode mode_;
   std::string hide_cursor_;
   std::string show_cursor_;
   bool erases_with_background_;
+  GlyphSet glyphs_;
+  bool line_drawing_ = false;  // the terminal's line-drawing set is on
   int origin_row_ = 0;
   int origin_column_ = 0;
   int terminal_columns_ = kColumns;
+  int shown_rows_ = kRows;
   std::array<Cell, kColumns * kRows> sent_{};
   bool valid_ = false;
   bool pen_known_ = false;

@@ -63,6 +63,13 @@ TerminalDescription LoadTerminalDescription(const std::string& term) {
   Take("rmkx", d.keypad_normal);
   Take("civis", d.hide_cursor);
   Take("cnorm", d.show_cursor);
+  d.enter_line_drawing.clear();
+  d.leave_line_drawing.clear();
+  d.line_drawing.clear();
+  Take("smacs", d.enter_line_drawing);
+  Take("rmacs", d.leave_line_drawing);
+  Take("enacs", d.enable_line_drawing);
+  Take("acsc", d.line_drawing);
   d.cursor_addressing = StringCapability("cup") != nullptr;
   if (const int colours = tigetnum("colors"); colours > 0) d.colours = colours;
   for (const KeyCapability& k : kKeyCapabilities) {
@@ -75,6 +82,11 @@ TerminalDescription LoadTerminalDescription(const std::string& term) {
   // Everything is copied out; the loaded description is not kept.
   del_curterm(cur_term);
   return d;
+}
+
+bool CanPlaceCursor(std::string_view term, const TerminalDescription& description) {
+  if (NameIs(term, "dumb")) return false;
+  return !description.found || description.cursor_addressing;
 }
 
 bool SupportsSgrMouse(std::string_view term, bool declares_mouse) {

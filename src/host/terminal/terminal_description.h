@@ -21,6 +21,13 @@ struct TerminalDescription {
   std::string keypad_normal = "\x1b[?1l\x1b>";
   std::string hide_cursor = "\x1b[?25l";
   std::string show_cursor = "\x1b[?25h";
+  // The line-drawing set: switched on and off (smacs, rmacs), made ready once (enacs), and its
+  // characters as pairs of the VT100 character and this terminal's byte for it (acsc). A
+  // description found in the database has only what it declares.
+  std::string enter_line_drawing = "\x1b(0";
+  std::string leave_line_drawing = "\x1b(B";
+  std::string enable_line_drawing;
+  std::string line_drawing = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
   // The declared keys with their DOS meaning (cursor keys, Home, End, Ins, Del, PgUp, PgDn,
   // F1-F12, Ctrl+Left, Ctrl+Right).
   std::vector<std::pair<std::string, InputEvent>> keys;
@@ -33,6 +40,11 @@ struct TerminalDescription {
 
 // Looks the terminal up; an empty or unknown name gives the defaults with found == false.
 TerminalDescription LoadTerminalDescription(const std::string& term);
+
+// Whether the program can draw its screen there: "dumb", and a description without cursor
+// addressing (cup), cannot. An unknown terminal is taken to be xterm's kind, as the defaults
+// are.
+bool CanPlaceCursor(std::string_view term, const TerminalDescription& description);
 
 // Whether a terminal of this name reports the mouse in xterm's SGR format. The Linux console and
 // "dumb" never do, even where their descriptions name a mouse key (that is the console's own

@@ -18,8 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "host/picture/frame.h"
 #include "host/core/pacing.h"
+#include "host/picture/frame.h"
+#include "host/terminal/glyph_set.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_encoder.h"
 #include "host/terminal/terminal_description.h"
@@ -201,6 +202,7 @@ struct TerminalHost::State {
     }
   };
 
+  std::string term;  // $TERM
   TerminalDescription description;
   bool mouse_available = false;
   InputDecoder decoder;
@@ -218,12 +220,20 @@ struct TerminalHost::State {
   std::vector<std::pair<int, struct sigaction>> old_actions;  // what was there before
   int wake_read = -1;                                         // the read end of the self-pipe
   Pacing pacing;
+  // What puts the terminal's character set back, and what makes its line-drawing set ready;
+  // both empty when the screen is sent without it.
+  std::string leave_line_drawing;
+  std::string enable_line_drawing;
 
-  State(TerminalDescription d, bool mouse, ColourMode colours)
-      : description(std::move(d)),
+  State(std::string name, TerminalDescription d, bool mouse, ColourMode colours, GlyphSet glyphs)
+      : term(std::move(name)),
+        description(std::move(d)),
         mouse_available(mouse),
         encoder(colours, description.hide_cursor, description.show_cursor,
-                description.erases_with_background) {
+                description.erases_with_background, glyphs),
+        leave_line_drawing(glyphs.LeaveLineDrawing()),
+        enable_line_drawing(glyphs.EnterLineDrawing().empty() ? ""
+                                                              : description.enable_line_drawing) {
     for (const auto& [sequence, event] : description.keys) decoder.AddKey(sequence, event);
     decoder.SetEscapeDelay(EscapeDelayFromEnvironment(std::getenv("ESCDELAY")));
   }
@@ -231,7 +241,7 @@ struct TerminalHost::State {
   void Write(std::string_view bytes) { WriteFully(bytes.data(), bytes.size(), &bytes_written); }
 
   void PrepareRestoreSequence() {
-    std::string s;
+    std::string s = leave_line_drawing;
     if (mouse_available) s += kMouseOff;
     s += description.keypad_normal;
     s += description.show_cursor;
@@ -305,6 +315,9 @@ struct TerminalHost::State {
     ::tcsetattr(kInput, TCSANOW, &raw);
     signal_state.terminal_taken = 1;
     std::string s = description.enter_alternate_screen;
+    // Frames start in the normal character set (the encoder keeps it so between them).
+    s += enable_line_drawing;
+    s += leave_line_drawing;
     s += description.keypad_transmit;
     s += description.hide_cursor;
     if (mouse_available) s += kMouseOn;
@@ -332,11 +345,13 @@ struct TerminalHost::State {
       columns = ws.ws_col;
       rows = ws.ws_row;
     }
-    too_small = columns < ScreenEncoder::kColumns || rows < ScreenEncoder::kRows;
-    // A larger window shows the screen centred, as the window host centres its picture.
-    origin_row = too_small ? 0 : (rows - ScreenEncoder::kRows) / 2;
+    too_small = columns < ScreenEncoder::kColumns || rows < ScreenEncoder::kFewestRows;
+    // A larger window shows the screen centred, as the window host centres its picture. One
+    // row short of the screen, it shows all but the bottom row, which holds only the border;
+    // rows and columns then map to the screen's as in a window of its size.
+    origin_row = too_small ? 0 : std::max(0, (rows - ScreenEncoder::kRows) / 2);
     origin_column = too_small ? 0 : (columns - ScreenEncoder::kColumns) / 2;
-    encoder.SetOrigin(origin_row, origin_column, columns);
+    encoder.SetOrigin(origin_row, origin_column, columns, std::min(rows, ScreenEncoder::kRows));
     encoder.Invalidate();
     repaint = true;
     if (too_small) {
@@ -439,14 +454,33 @@ ColourMode ColourModeFromEnvironment() {
   return ColourMode::kTheme16;
 }
 
+// UTF-8 where the locale's character set is; ASCII with the terminal's line drawing elsewhere.
+GlyphSet GlyphsFor(const TerminalDescription& description) {
+  if (LocaleIsUtf8([](const char* name) -> const char* { return std::getenv(name); })) {
+    return GlyphSet();
+  }
+  return GlyphSet::Ascii(description.line_drawing, description.enter_line_drawing,
+                         description.leave_line_drawing);
+}
+
+// TERM as a message may show it: anything but a printable ASCII character as '?'.
+std::string Printable(std::string text) {
+  for (char& c : text) {
+    if (c < ' ' || c > '~') c = '?';
+  }
+  return text;
+}
+
 }  // namespace
 
 TerminalHost::TerminalHost(bool mouse_wanted) {
   const char* term_variable = std::getenv("TERM");
-  const std::string term = term_variable != nullptr ? term_variable : "";
+  std::string term = term_variable != nullptr ? term_variable : "";
   TerminalDescription description = LoadTerminalDescription(term);
   const bool mouse = mouse_wanted && SupportsSgrMouse(term, description.declares_mouse);
-  state_ = std::make_unique<State>(std::move(description), mouse, ColourModeFromEnvironment());
+  GlyphSet glyphs = GlyphsFor(description);
+  state_ = std::make_unique<State>(std::move(term), std::move(description), mouse,
+                                   ColourModeFromEnvironment(), std::move(glyphs));
 }
 
 TerminalHost::~TerminalHost() {
@@ -459,6 +493,10 @@ pc::Result<> TerminalHost::Start(pc::Machine& machine) {
   auto fail = [](const char* message) -> pc::Result<> { return pc::Fail(message); };
   if (::isatty(kInput) == 0 || ::isatty(kOutput) == 0) {
     return fail("VELDO needs a terminal: standard input and output must not be redirected.");
+  }
+  if (!CanPlaceCursor(s.term, s.description)) {
+    return pc::Fail("this terminal cannot place the cursor (TERM=" + Printable(s.term) +
+                    "); VELDO needs a full-screen terminal, as xterm or the Linux console");
   }
   if (signal_state.owned) return fail("VELDO's terminal is already in use by another screen.");
   if (::tcgetattr(kInput, &signal_state.saved) != 0) {

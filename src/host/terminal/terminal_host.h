@@ -14,6 +14,12 @@
 // Colours: exact adapter colours when COLORTERM is "truecolor" or "24bit", the terminal's 16
 // theme colours otherwise.
 //
+// Characters: UTF-8 where the locale's character set is UTF-8; anywhere else ASCII, with the
+// lines and boxes in the terminal's line-drawing set (see glyph_set.h).
+//
+// Size: the screen is shown in a terminal of 80 x 24 or larger; at 24 rows its bottom row, which
+// holds only the border, is left out. A smaller terminal shows a notice until it grows.
+//
 // Signals: every signal whose default action ends the process puts the terminal back first. A
 // fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) also prints one line saying so.
 //
@@ -43,7 +49,8 @@ class TerminalHost final : public pc::Host {
   // Takes over the terminal: raw mode (Ctrl+C still sends SIGINT), alternate screen, keypad
   // transmit mode, hidden cursor, mouse reporting, signal handlers. Installs a two-button driver
   // into machine.Mouse() when MouseAvailable(). Returns false with a one-line message when stdin
-  // or stdout is not a terminal, or another host owns the terminal.
+  // or stdout is not a terminal, the terminal cannot place the cursor (TERM=dumb, a description
+  // without cup), or another host owns the terminal.
   pc::Result<> Start(pc::Machine& machine);
   // Puts the terminal back exactly as it was; does nothing when it is not taken.
   void Stop();

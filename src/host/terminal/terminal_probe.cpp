@@ -23,7 +23,7 @@ TerminalFacts ProbeTerminal() {
   const char* term = std::getenv("TERM");
   const std::string name = term != nullptr ? term : "";
   const TerminalDescription description = LoadTerminalDescription(name);
-  facts.dumb = !description.found || !description.cursor_addressing;
+  facts.dumb = !CanPlaceCursor(name, description);
   facts.colours = description.colours;
   return facts;
 }
