@@ -28,17 +28,21 @@ file(MAKE_DIRECTORY "${veldo_packaging_out}")
 # usual sizes and as an SVG for every other size.
 add_executable(logoicon "${PROJECT_SOURCE_DIR}/tools/logoicon/logoicon.cpp")
 target_link_libraries(logoicon PRIVATE veldo_hosts)
+# Draws the size x size icon into the file icon, and adds it to the list named by into.
+function(veldo_draw_icon size icon into)
+  get_filename_component(folder "${icon}" DIRECTORY)
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${folder}"
+    COMMAND logoicon --size ${size} --out "${icon}"
+    DEPENDS logoicon
+    COMMENT "Drawing the ${size} x ${size} icon ${icon}"
+    VERBATIM)
+  set(${into} ${${into}} "${icon}" PARENT_SCOPE)
+endfunction()
 set(veldo_icon_sizes 48 64 128 256)
 set(veldo_icons)
 foreach(size ${veldo_icon_sizes})
-  set(icon "${veldo_packaging_out}/icons/${size}x${size}/veldo.png")
-  add_custom_command(OUTPUT "${icon}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${veldo_packaging_out}/icons/${size}x${size}"
-    COMMAND logoicon --size ${size} --out "${icon}"
-    DEPENDS logoicon
-    COMMENT "Drawing the ${size} x ${size} icon"
-    VERBATIM)
-  list(APPEND veldo_icons "${icon}")
+  veldo_draw_icon(${size} "${veldo_packaging_out}/icons/${size}x${size}/veldo.png" veldo_icons)
 endforeach()
 set(veldo_scalable_icon "${veldo_packaging_out}/icons/scalable/veldo.svg")
 add_custom_command(OUTPUT "${veldo_scalable_icon}"
@@ -66,6 +70,14 @@ foreach(page veldo.1 veldo-run.1 changelog README.md)
   list(APPEND veldo_compressed "${gz}")
 endforeach()
 add_custom_target(veldo_packaging_files ALL DEPENDS ${veldo_icons} ${veldo_compressed})
+
+# The browser page's icons, for a phone's home screen, drawn the same way; scripts/web packs
+# them with the page.
+set(veldo_web_icons)
+foreach(size 192 512)
+  veldo_draw_icon(${size} "${CMAKE_BINARY_DIR}/web-icons/icon-${size}.png" veldo_web_icons)
+endforeach()
+add_custom_target(veldo_web_icons DEPENDS ${veldo_web_icons})
 
 # Three parts, packed as three Debian packages: the program (component "program"), the window
 # module ("window") and the PDF module ("pdf"). The modules go where Debian keeps a program's

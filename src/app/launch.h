@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "app/program.h"
@@ -17,10 +19,11 @@ inline void ConfigureMachine(pc::Machine& machine, const SetupRecord& setup) {
 
 // Runs the program on a real host: starts it, runs until the user quits, and stops it. A host
 // that cannot start is reported on standard error in one line after the prefix; the status is
-// then 2.
+// then 2. A host with a key strip is told each screen's keys through on_keys.
 template <class RealHost>
 int RunOn(RealHost& host, pc::Disk& disk, pc::PrinterPort& printer, const SetupRecord& setup,
-          std::string_view failure_prefix) {
+          std::string_view failure_prefix,
+          std::function<void(const std::string& keys)> on_keys = {}) {
   pc::Machine machine(host, disk, printer);
   ConfigureMachine(machine, setup);
   if (const pc::Result<> started = host.Start(machine); !started) {
@@ -28,6 +31,7 @@ int RunOn(RealHost& host, pc::Disk& disk, pc::PrinterPort& printer, const SetupR
     return 2;
   }
   Program program(machine);
+  program.on_keys = std::move(on_keys);
   const int status = program.Run(setup);
   host.Stop();
   // A host that was stopped by a signal ends the process by it, now that the terminal is back.

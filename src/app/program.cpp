@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/program.h"
 
+#include "app/screen_keys.h"
 #include "pc/colours.h"
 #include "screens/wait.h"
 
@@ -24,12 +25,14 @@ int Program::Run(const SetupRecord& setup) {
   try {
     Next next;
     try {
+      ShowKeys(KeysOnScreen(ScreenId::kNone));
       next = Startup(setup);
     } catch (const screens::Jump& jump) {
       next = jump.next;
     }
     while (next.how != Next::How::kQuit) {
       ++navigations_;
+      ShowKeys(KeysOnScreen(next.screen));
       try {
         next = Enter(next);
       } catch (const screens::Jump& jump) {
@@ -172,12 +175,14 @@ std::optional<Next> Program::Dispatch(int item) {
     if (matches.count == 0) return Next::Resume(ScreenId::kAdvisor);
     if (item < 1 || item > matches.count) return std::nullopt;
     matches.from_results = true;
+    ShowKeys(KeysOnBreedPage());
     return breed_page.ShowBreedPage(matches.list[static_cast<std::size_t>(item)]);
   }
   if (catalogue::BreedsMenu::IsGroupList(screen)) {
     const int group = catalogue::BreedsMenu::GroupOf(screen);
     const int breed = breeds::BreedNames::FirstOfGroup(group) + item - 1;
     if (item < 1 || breed > breeds::BreedNames::LastOfGroup(group)) return std::nullopt;
+    ShowKeys(KeysOnBreedPage());
     return breed_page.ShowBreedPage(breed);
   }
   if (item < 1 || item > static_cast<int>(record.items.size())) return std::nullopt;
@@ -186,6 +191,10 @@ std::optional<Next> Program::Dispatch(int item) {
   // The one item with no screen of its own: the main menu's ten commandments.
   pages.ShowTenCommandments();
   return Next::Enter(ScreenId::kMainMenu);
+}
+
+void Program::ShowKeys(const std::string& keys) const {
+  if (on_keys) on_keys(keys);
 }
 
 void Program::ShowPage(ScreenId id) {

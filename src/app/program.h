@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "advisor/advisor.h"
 #include "app/setup.h"
@@ -46,6 +48,10 @@ class Program {
   health::Health health;
   documents::Documents documents;
 
+  // Told the keys of the key strip (app/screen_keys.h) each time the person is shown another
+  // screen: the browser page dims the keys a screen does not read.
+  std::function<void(const std::string& keys)> on_keys;
+
   // How many screens the dispatcher has entered (for tests of long walks).
   std::uint64_t Navigations() const { return navigations_; }
 
@@ -58,6 +64,7 @@ class Program {
   // What a selection in the current menu leads to; nothing when it stays in the menu.
   std::optional<screens::Next> Dispatch(int item);
   void ShowPage(screens::ScreenId id);
+  void ShowKeys(const std::string& keys) const;
 
   std::uint64_t navigations_ = 0;
 };

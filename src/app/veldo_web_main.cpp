@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veldo in a web browser: the program on a canvas, its directory kept in the browser's storage.
+#include <emscripten.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/launch.h"
+#include "app/screen_keys.h"
 #include "app/setup.h"
+#include "documents/document_file.h"
 #include "host/disk/directory_disk.h"
 #include "host/web/browser_page.h"
 #include "host/web/web_host.h"
@@ -20,6 +26,24 @@ constexpr const char* kWorkDirectory = "/work";
 constexpr const char* kShippedDirectory = "/shipped";
 
 }  // namespace
+
+// The page asks before it puts a document file from the person's device into the directory: the
+// file is checked as the program checks a document file. Returns 1 when it may go in; otherwise
+// 0, with the line that says why in `message` (cut to message_size bytes).
+extern "C" EMSCRIPTEN_KEEPALIVE int veldo_web_check_document(const char* name,
+                                                             const std::uint8_t* bytes, int size,
+                                                             char* message, int message_size) {
+  const auto checked = veldo::documents::CheckDocumentFile(
+      name, {bytes, static_cast<std::size_t>(std::max(size, 0))});
+  if (checked) return 1;
+  if (message_size > 0) {
+    const std::string& why = checked.Error();
+    const std::size_t n = std::min(why.size(), static_cast<std::size_t>(message_size - 1));
+    std::memcpy(message, why.data(), n);
+    message[n] = '\0';
+  }
+  return 0;
+}
 
 int main(int argc, char** argv) {
   using namespace veldo;
@@ -73,7 +97,8 @@ int main(int argc, char** argv) {
   });
   host::BrowserPage page;
   host::WebHost web(page, mouse);
-  const int status = app::RunOn(web, disk, printer, record, "");
+  const int status = app::RunOn(web, disk, printer, record, "",
+                                [](const std::string& keys) { host::ShowBrowserKeys(keys); });
   host::BrowserProgramEnded(status);
   return status;
 }

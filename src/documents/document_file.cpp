@@ -5,6 +5,7 @@
 #include <array>
 
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 #include "services/field_reader.h"
 
 namespace veldo::documents {
@@ -34,6 +35,31 @@ std::string Utf8(std::string_view cp437) {
     }
   }
   return out;
+}
+
+// The code page 437 text of a UTF-8 name; nothing when a character has no place there.
+std::optional<std::string> Cp437(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    const pc::Utf8Char c = pc::DecodeUtf8(utf8);
+    if (c.kind != pc::Utf8Char::Kind::kCodePoint || c.length == 0) return std::nullopt;
+    const int code = pc::UnicodeToCp437(c.code_point);
+    if (code < 0) return std::nullopt;
+    out += static_cast<char>(code);
+    utf8.remove_prefix(c.length);
+  }
+  return out;
+}
+
+// How many records the program writes for a form.
+std::size_t RecordsOf(FormKind kind) {
+  const std::string bytes = FormFileBytes(kind, "", FormLines(kind, ""), {});
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos;
+       at = bytes.find("\r\n", at + 2)) {
+    ++n;
+  }
+  return n;
 }
 
 // A failed disk call's message: what was not done and, in brackets, why.
@@ -124,6 +150,53 @@ LoadedForm ParseFormFile(FormKind kind, std::span<const std::uint8_t> bytes) {
       break;
   }
   return form;
+}
+
+pc::Result<FormKind> CheckDocumentFile(std::string_view file_name,
+                                       std::span<const std::uint8_t> bytes) {
+  static constexpr FormKind kKinds[] = {FormKind::kGuardianData, FormKind::kBirthCertificate,
+                                        FormKind::kHealthRecord};
+  const std::string name(file_name);
+  std::optional<FormKind> kind;
+  for (const FormKind k : kKinds) {
+    const std::string_view ext = Extension(k);
+    if (!file_name.ends_with(ext)) continue;
+    const auto base = Cp437(file_name.substr(0, file_name.size() - ext.size()));
+    if (base && NameUsable(*base) && FileNameFor(DogNameFrom(*base), k).disk == file_name) kind = k;
+  }
+  if (!kind) {
+    return pc::Fail(name + " is not a document's name: a dog's name of up to 8 capitals and "
+                    ".GRD, .BIR or .HEA");
+  }
+  if (bytes.empty() || bytes.size() > kMaxDocumentBytes) {
+    return pc::Fail(name + (bytes.empty() ? " is empty" : " is too long for a document"));
+  }
+  // The records: each line in double quotes, ended by CR LF; byte 26 may end the data.
+  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (const auto eof = text.find('\x1a'); eof != std::string_view::npos) {
+    if (text.find_first_not_of('\x1a', eof) != std::string_view::npos) {
+      return pc::Fail(name + " holds data after its end");
+    }
+    text = text.substr(0, eof);
+  }
+  std::size_t records = 0;
+  while (!text.empty()) {
+    const auto end = text.find("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (end == std::string_view::npos || line.size() < 2 || line.front() != '"' ||
+        line.back() != '"' || line.find_first_of("\r\n") != std::string_view::npos) {
+      return pc::Fail(name + " is not a document file: line " + std::to_string(records + 1) +
+                      " is not a record");
+    }
+    ++records;
+    text.remove_prefix(end + 2);
+  }
+  if (records == 0 || records > RecordsOf(*kind)) {
+    return pc::Fail(name + " is not a document file: it holds " + std::to_string(records) +
+                    " records, a " + std::string(KindText(*kind)) + " holds " +
+                    std::to_string(RecordsOf(*kind)));
+  }
+  return *kind;
 }
 
 pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName& name,

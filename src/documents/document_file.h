@@ -59,6 +59,13 @@ pc::Result<> SaveDocument(services::FileServices& files, const DocumentFileName&
 // Reads a document file (at most kMaxDocumentBytes).
 pc::Result<std::vector<std::uint8_t>> ReadDocument(services::FileServices& files,
                                                    const DocumentFileName& name);
+// Checks a file brought in from elsewhere (a copy from another computer) before it joins the
+// directory: its name must be one the program gives a document (the dog's name, upper-cased, at
+// most 8 characters, then the form's extension), it must fit the size limit, and every line
+// must be one record as the program writes them, no more records than the form holds. Gives the
+// form the file belongs to, or one line saying what is wrong.
+pc::Result<FormKind> CheckDocumentFile(std::string_view file_name,
+                                       std::span<const std::uint8_t> bytes);
 // Deletes the file; a file that is not there counts as deleted.
 pc::Result<> DeleteDocument(services::FileServices& files, const DocumentFileName& name);
 

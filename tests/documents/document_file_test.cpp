@@ -237,5 +237,53 @@ TEST(ReadDocument, StopsAtTheSizeLimit) {
   EXPECT_FALSE(ReadDocument(files, FileNameFor("NONE", FormKind::kHealthRecord)));
 }
 
+TEST(CheckDocumentFile, TakesWhatTheProgramWritesAndRefusesOtherNamesAndBytes) {
+  const auto lines = FormLines(FormKind::kHealthRecord, "REX");
+  const std::string record = FormFileBytes(FormKind::kHealthRecord, "REX", lines,
+                                           std::vector<std::string>(lines.size(), "3/4/2021"));
+  const std::string quoted = "\"REX\"\r\n\"a \"good\" dog\"\r\n";
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"REX.HEA", record, true},
+      {"REX.HEA", quoted, true},            // a quote inside a record
+      {"REX.HEA", quoted + "\x1a", true},   // byte 26 ends the data
+      {"M\xC3\x9CLLER.HEA", quoted, true},  // a letter beyond ASCII, as saved
+      {"NUL_.HEA", quoted, true},           // a device's name, as saved
+      {"rex.hea", quoted, false},           // names are upper-cased
+      {"REX (1).HEA", quoted, false},       // a browser's copy of a download
+      {"MAXIMILIAN.HEA", quoted, false},    // longer than 8
+      {"NUL.HEA", quoted, false},           // a device
+      {"REX.TXT", quoted, false},           // not a form
+      {".HEA", quoted, false},              // no name
+      {"REX.HEA", "", false},               // empty
+      {"REX.HEA", std::string(kMaxDocumentBytes + 1, 'x'), false},
+      {"REX.HEA", "\"REX\"\r\nno quotes\r\n", false},  // a line that is no record
+      {"REX.HEA", "\"REX\"", false},                   // no line end
+      {"REX.HEA", "\"REX\"\n", false},                 // a bare line feed
+      {"REX.HEA", "\"REX\"\r\n\x1a\"X\"\r\n", false},  // data after its end
+      {"REX.HEA", record + "\"\"\r\n", false},         // more records than the form holds
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.bytes.substr(0, 20));
+    const auto* data = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+    const auto checked = CheckDocumentFile(c.name, {data, c.bytes.size()});
+    EXPECT_EQ(static_cast<bool>(checked), c.taken);
+    if (checked) {
+      EXPECT_EQ(*checked, FormKind::kHealthRecord);
+    } else {
+      EXPECT_EQ(checked.Error().find('\n'), std::string::npos);
+      EXPECT_TRUE(checked.Error().starts_with(c.name)) << checked.Error();
+    }
+  }
+  const std::string birth = "\"\"\r\n";
+  const auto* data = reinterpret_cast<const std::uint8_t*>(birth.data());
+  EXPECT_EQ(*CheckDocumentFile("BELLA.BIR", {data, birth.size()}), FormKind::kBirthCertificate);
+  EXPECT_EQ(*CheckDocumentFile("BELLA.GRD", {data, birth.size()}), FormKind::kGuardianData);
+}
+
 }  // namespace
 }  // namespace veldo::documents

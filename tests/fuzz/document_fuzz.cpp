@@ -52,6 +52,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kind != FormKind::kBirthCertificate && again.dog_name != dog) std::abort();
   }
 
+  // A file brought in from elsewhere: the check never takes it for another form, and it takes
+  // every file the program writes under the name the program gives it.
+  if (const auto taken = CheckDocumentFile(name.disk, {data + 1, size - 1});
+      taken && *taken != kind) {
+    std::abort();
+  }
+  const std::string stored_dog = DogNameFrom(dog);
+  bool one_line_each = stored_dog.find_first_of("\r\n") == std::string::npos;
+  for (const auto& t : fitted) {
+    if (t.find_first_of("\r\n") != std::string::npos) one_line_each = false;
+  }
+  if (carried && one_line_each && NameUsable(stored_dog)) {
+    const std::string written = FormFileBytes(kind, stored_dog, lines, fitted);
+    const auto* bytes_written = reinterpret_cast<const std::uint8_t*>(written.data());
+    if (!CheckDocumentFile(FileNameFor(stored_dog, kind).disk,
+                           {bytes_written, written.size()})) {
+      std::abort();
+    }
+  }
+
   // The printout holds no control character but its line ends and the double-strike pairs.
   const std::string printed = PrintForm(kind, dog, lines, fitted);
   for (std::size_t i = 0; i < printed.size(); ++i) {

@@ -9,7 +9,11 @@ documents by the user's keys: a health record typed and saved with F1 is in the 
 opens again with its line after a reload, is listed and downloadable, prints with F2 as a text
 download, and is gone after F4 and Y. And the first contact: a plain headless screenshot of the
 page shows the opening screen, from 1280 px on the side panel stands beside the screen, and the
-page opened as a file says how to serve it. Python's standard library only.
+page opened as a file says how to serve it. Then the page on a phone, upright and on its side, by
+touch alone: the layout, the key strip, the advisor, the names list held, a health record typed on
+the phone's keyboard and saved with the strip's F1, the page again with the network cut, the
+record downloaded and loaded back, and the installability of the page. Python's standard library
+only.
 
 usage: browser_test.py --page DIR --veldo-run FILE --data DIR [--chromium FILE] [--keep DIR]
 """
@@ -679,6 +683,292 @@ def check_first_contact(dt, page, args, url, shots, keep):
                   "panel stands beside the screen from 1280 px, a file: page says how to serve it")
 
 
+# --- The page on a phone ------------------------------------------------------------------------
+
+PHONE_PORTRAIT = (412, 915)
+PHONE_LANDSCAPE = (915, 412)
+STRIP_KEYS = 16
+
+# Elements wider than the window or scrolling sideways, strip keys smaller than 44 x 44, and
+# where the screen and the strip are.
+LAYOUT = """(function() {
+  var width = document.documentElement.clientWidth, wide = [];
+  if (document.documentElement.scrollWidth > width) wide.push('the page');
+  Array.prototype.forEach.call(document.querySelectorAll('body *'), function(e) {
+    var r = e.getBoundingClientRect();
+    if ((r.width === 0 && r.height === 0) || e.id === 'typing') return;
+    if (r.right > width + 0.5 || r.left < -0.5) wide.push(e.tagName + '#' + e.id + ' at ' +
+                                                        r.left + '..' + r.right);
+    if (e.scrollWidth > e.clientWidth + 1 &&
+        ['auto', 'scroll'].indexOf(getComputedStyle(e).overflowX) >= 0) wide.push(e.tagName);
+  });
+  var small = Array.prototype.filter.call(document.querySelectorAll('#keys button'), function(b) {
+    var r = b.getBoundingClientRect();
+    return r.width < 44 || r.height < 44;
+  }).map(function(b) { return b.dataset.key; });
+  var rect = function(e) { var r = e.getBoundingClientRect();
+                           return [r.left, r.top, r.width, r.height]; };
+  return {wide: wide, small: small, keys: document.querySelectorAll('#keys button').length,
+          canvas: rect(Module.canvas), strip: rect(document.getElementById('keys'))};
+})()"""
+
+SERVICE_WORKER_READY = """Promise.race([
+  navigator.serviceWorker.ready.then(function() {
+    return caches.keys().then(function(names) {
+      return names.filter(function(n) { return n.indexOf('veldo-') === 0; });
+    });
+  }),
+  new Promise(function(resolve) { setTimeout(function() { resolve(null); }, 20000); })
+])"""
+
+DOCUMENTS_LISTED = ("Array.from(document.querySelectorAll('#documents button'))"
+                    ".map(function(b) { return b.textContent; })")
+
+
+class Phone:
+    """Touches on the page: taps, double taps and holds on the screen at driver positions (in
+    the VGA profile's 640 x 350 menus), taps on the keys of the strip, and the phone's
+    keyboard."""
+
+    def __init__(self, dt, page):
+        self.dt = dt
+        self.page = page
+
+    def metrics(self, size):
+        self.dt.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
+                     deviceScaleFactor=2, mobile=True)
+        self.dt.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def open(self):
+        self.dt.call("Page.navigate", url=self.page.url)
+        return self.page.settle()
+
+    def point(self, x, y):
+        r = self.dt.evaluate("(function(){var r=Module.canvas.getBoundingClientRect();"
+                             "return [r.left,r.top,r.width,r.height];})()")
+        return r[0] + (x + 0.5) * r[2] / 640, r[1] + (y + 0.5) * r[3] / self.page.height()
+
+    def touch(self, px, py, hold=0.0):
+        self.dt.call("Input.dispatchTouchEvent", type="touchStart",
+                     touchPoints=[{"x": px, "y": py}])
+        if hold:
+            time.sleep(hold)
+        self.dt.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def tap(self, x, y):
+        self.touch(*self.point(x, y))
+        self.page.settle()
+
+    def double_tap(self, x, y):
+        px, py = self.point(x, y)
+        self.touch(px, py)
+        self.touch(px, py)
+        self.page.settle()
+
+    def hold(self, x, y, seconds):
+        self.touch(*self.point(x, y), hold=seconds)
+        self.page.settle()
+
+    def key(self, name):
+        r = self.dt.evaluate("(function(){var r=document.querySelector("
+                             "'#keys button[data-key=\"%s\"]').getBoundingClientRect();"
+                             "return [r.left+r.width/2,r.top+r.height/2];})()" % name)
+        self.touch(*r)
+        self.page.settle()
+
+    def type(self, text):
+        """Text on the phone's keyboard: the strip's keyboard key, then the text inserted."""
+        self.key("typing")
+        self.dt.call("Input.insertText", text=text)
+        self.page.settle()
+
+
+def check_layout(dt, label, keep):
+    problems = []
+    layout = dt.evaluate(LAYOUT)
+    if layout["wide"]:
+        problems.append(f"{label}: wider than the window: {layout['wide'][:5]}")
+    if layout["small"] or layout["keys"] != STRIP_KEYS:
+        problems.append(f"{label}: {layout['keys']} strip keys, smaller than 44 x 44: "
+                        f"{layout['small']}")
+    c, k = layout["canvas"], layout["strip"]
+    if abs(c[2] * 3 - c[3] * 4) > 4:
+        problems.append(f"{label}: the screen is {c[2]} x {c[3]}, not 4:3")
+    if label == "portrait" and (k[1] < c[1] + c[3] - 1 or c[2] < PHONE_PORTRAIT[0] - 1):
+        problems.append(f"{label}: the screen {c} should take the width, the strip {k} below it")
+    if label == "landscape" and (k[0] < c[0] + c[2] - 1 or c[3] < PHONE_LANDSCAPE[1] - 1):
+        problems.append(f"{label}: the screen {c} should take the height, the strip {k} beside it")
+    if keep:
+        shot = dt.call("Page.captureScreenshot", format="png")["data"]
+        with open(os.path.join(keep, f"phone-{label}.png"), "wb") as f:
+            f.write(base64.b64decode(shot))
+    return problems
+
+
+CACHES = """caches.keys().then(function(names) {
+  return names.filter(function(n) { return n.indexOf('veldo-') === 0; });
+})"""
+
+
+def check_phone(dt, page, served, veldo_run_binary, data, shots, keep):
+    """The page on a phone, by touch alone: both layouts, the advisor, the names list held, a
+    health record typed and saved, the page offline, the record downloaded and loaded back, and
+    a new build published into the served folder taking over from the cached one."""
+    problems = []
+    phone = Phone(dt, page)
+    dt.call("Network.enable")
+    for size, label in ((PHONE_LANDSCAPE, "landscape"), (PHONE_PORTRAIT, "portrait")):
+        phone.metrics(size)
+        phone.open()
+        problems += check_layout(dt, label, keep)
+    # The strip dims what the opening screen does not read.
+    dimmed = dt.evaluate("Array.from(document.querySelectorAll('#keys button.dim'))"
+                         ".map(function(b) { return b.dataset.key; })")
+    if "F1" not in dimmed or "Enter" in dimmed:
+        problems.append(f"on the opening screen the strip dims {dimmed}")
+
+    # The advisor answered and a breed opened from its results by taps and double taps: the
+    # screen is veldo-run's after the same left and right clicks.
+    phone.tap(320, 300)
+    phone.double_tap(300, 145)
+    phone.tap(320, 200)
+    phone.double_tap(40, 150)
+    phone.double_tap(559, 272)
+    phone.double_tap(300, 150)
+    clicks = [w for _, words in WALK_CLICKS for w in words]
+    want = veldo_run(veldo_run_binary, data, 2, True, clicks, os.path.join(shots, "touch.png"))
+    problem = compare("phone-breed", page.canvas(), want, keep)
+    if problem:
+        problems.append("the advisor by touch does not open the breed: " + problem)
+
+    # The names list (the main menu's fourth item) scrolls while a finger is held on it and
+    # stops when it is lifted.
+    phone.open()
+    phone.tap(320, 300)
+    phone.double_tap(300, 173)
+    phone.tap(320, 300)
+    before = page.canvas()
+    phone.hold(320, 150, 1.5)
+    held = page.canvas()
+    time.sleep(0.5)
+    if held == before or page.canvas() != held:
+        problems.append("holding a finger on the names list does not scroll it, or it goes on")
+
+    # A health record for a new dog (the documents menu's third item, from the main menu's
+    # sixth) by touch, the strip and the phone's keyboard, saved with the strip's F1.
+    def open_record():
+        phone.tap(320, 300)
+        phone.double_tap(300, 201)
+        phone.double_tap(300, 159)
+        phone.type("rex")
+        phone.key("Enter")
+        phone.key("Y")
+
+    phone.open()
+    open_record()
+    phone.type("3/4/2021")
+    phone.key("F1")
+    ref = ["click:left:320,300", "click:left:300,201", "click:right:300,201",
+           "click:left:300,159", "click:right:300,159", "type:rex", "ENTER", "type:Y"]
+    saved = ref + ["type:3/4/2021", "F1"]
+    want = veldo_run(veldo_run_binary, data, 2, True, saved, os.path.join(shots, "saved.png"))
+    problem = compare("phone-saved", page.canvas(), want, keep)
+    if problem:
+        problems.append("the record typed and saved by touch differs: " + problem)
+    dt.evaluate(SAVED)
+    stored = stored_file(dt, "REX.HEA")
+    if stored is None or b"3/4/2021" not in stored:
+        problems.append(f"the strip's F1 did not store the record: {stored!r}")
+    phone.key("Escape")
+
+    # Installable; with the network cut the page starts again from its cache, the record there.
+    if not dt.evaluate(SERVICE_WORKER_READY):
+        problems.append("no service worker keeps the page")
+    errors = dt.call("Page.getInstallabilityErrors").get("installabilityErrors", [])
+    if errors:
+        problems.append(f"the page is not installable: {errors}")
+    dt.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+            uploadThroughput=-1)
+    downloads = tempfile.mkdtemp(prefix="veldo-web-phone-")
+    try:
+        phone.open()
+        print(f"offline start: the first frame {page.state()['firstFrame']:.0f} ms after the "
+              "page began", flush=True)
+        # The form's ESC leads back to the documents menu.
+        want = veldo_run(veldo_run_binary, data, 2, True, saved + ["ESC"] + ref[3:],
+                         os.path.join(shots, "offline.png"))
+        open_record()
+        problem = compare("phone-offline", page.canvas(), want, keep)
+        if problem:
+            problems.append("offline the saved record does not open with its line: " + problem)
+
+        # Downloaded and deleted (F4, Y); a bad file loaded changes nothing, the download loaded
+        # back opens as it was saved.
+        dt.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+        dt.evaluate("document.querySelectorAll('#documents button').forEach("
+                    "function(b) { if (b.textContent === 'REX.HEA') b.click(); })")
+        content = wait_for_file(os.path.join(downloads, "REX.HEA"))
+        if content != stored:
+            problems.append(f"the record downloads as {content!r}")
+        phone.key("F4")
+        phone.key("Y")
+        dt.evaluate(SAVED)
+        document = dt.call("DOM.getDocument")["root"]["nodeId"]
+        node = dt.call("DOM.querySelector", nodeId=document, selector="#load")["nodeId"]
+
+        def load(path):
+            dt.evaluate("document.getElementById('loaded').textContent = ''")
+            dt.call("DOM.setFileInputFiles", files=[path], nodeId=node)
+            deadline = time.time() + 10
+            said = ""
+            while not said and time.time() < deadline:
+                said = dt.evaluate("document.getElementById('loaded').textContent")
+                time.sleep(0.05)
+            dt.evaluate(SAVED)
+            return said, dt.evaluate(DOCUMENTS_LISTED)
+
+        bad = os.path.join(downloads, "BAD.HEA")
+        with open(bad, "wb") as f:
+            f.write(b"not a record\r\n")
+        said, listed = load(bad)
+        if not said.startswith("BAD.HEA") or listed or "/veldo/BAD.HEA" in dt.evaluate(IDB_KEYS):
+            problems.append(f"a bad file says {said!r} and leaves {listed} listed")
+        if content:
+            said, listed = load(os.path.join(downloads, "REX.HEA"))
+            if listed != ["REX.HEA"] or stored_file(dt, "REX.HEA") != stored:
+                problems.append(f"the record loaded back says {said!r}, lists {listed}")
+            phone.open()
+            open_record()
+            problem = compare("phone-loaded", page.canvas(), want, keep)
+            if problem:
+                problems.append("the record loaded back does not open with its line: " + problem)
+    finally:
+        shutil.rmtree(downloads, ignore_errors=True)
+        dt.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                downloadThroughput=-1, uploadThroughput=-1)
+    # A new build published (its service worker names another cache): the next visit installs
+    # it, and the cache of the build before is dropped.
+    before = dt.evaluate(CACHES)
+    worker = os.path.join(served, "sw.js")
+    with open(worker) as f:
+        text = f.read()
+    with open(worker, "w") as f:
+        f.write(text.replace("var CACHE = 'veldo-", "var CACHE = 'veldo-next-"))
+    phone.open()
+    deadline = time.time() + 20
+    after = before
+    while time.time() < deadline and (len(after) != 1 or not after[0].startswith("veldo-next-")):
+        time.sleep(0.2)
+        after = dt.evaluate(CACHES)
+    if len(before) != 1 or len(after) != 1 or not after[0].startswith("veldo-next-"):
+        problems.append(f"a new build's worker left the caches {after} (before: {before})")
+    dt.call("Emulation.setTouchEmulationEnabled", enabled=False)
+    dt.call("Emulation.setDeviceMetricsOverride", width=1400, height=1000,
+            deviceScaleFactor=1, mobile=False)
+    return report(problems, "phone: both layouts, the advisor, the names list and a record by "
+                  "touch, offline, downloaded and loaded back, installable, a new build taken")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
@@ -691,7 +981,10 @@ def main():
     if args.keep:
         os.makedirs(args.keep, exist_ok=True)
 
-    server = serve(args.page)
+    # The page is served from a copy, which the phone's check publishes a new build into.
+    served = tempfile.mkdtemp(prefix="veldo-web-served-")
+    shutil.copytree(args.page, served, dirs_exist_ok=True)
+    server = serve(served)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
     profile_dir = tempfile.mkdtemp(prefix="veldo-web-chromium-")
     shots = tempfile.mkdtemp(prefix="veldo-web-shots-")
@@ -705,7 +998,7 @@ def main():
                 deviceScaleFactor=1, mobile=False)
         page = Page(dt, url)
         walks = []
-        for profile in (int(p) for p in args.profiles.split(",")):
+        for profile in (int(p) for p in args.profiles.split(",") if p):
             walks.append((profile, "keys", False, WALK_KEYS))
             if profile > 0:
                 walks.append((profile, "clicks", True, WALK_CLICKS))
@@ -764,8 +1057,8 @@ def main():
         # the screen and downloadable as its file, until F4 deletes it.
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
         failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
-
         failures += check_first_contact(dt, page, args, url, shots, args.keep)
+        failures += check_phone(dt, page, served, args.veldo_run, args.data, shots, args.keep)
 
         if dt.errors:
             failures.append("errors in the page: " + "; ".join(dt.errors))
@@ -775,6 +1068,7 @@ def main():
         server.shutdown()
         shutil.rmtree(profile_dir, ignore_errors=True)
         shutil.rmtree(shots, ignore_errors=True)
+        shutil.rmtree(served, ignore_errors=True)
     if failures:
         print(f"{len(failures)} browser check(s) failed", flush=True)
         return 1

@@ -17,6 +17,7 @@ int veldo_web_open_storage(const char* work, const char* shipped);
 void veldo_web_save_directory();
 void veldo_web_offer_download(const char* file_name, const char* text, int length);
 void veldo_web_program_ended(int status);
+void veldo_web_show_keys(const char* keys);
 }
 
 namespace veldo::host {
@@ -76,6 +77,10 @@ void SaveBrowserDirectory() {
 
 void OfferBrowserDownload(const std::string& file_name, const std::string& text) {
   veldo_web_offer_download(file_name.c_str(), text.data(), static_cast<int>(text.size()));
+}
+
+void ShowBrowserKeys(const std::string& keys) {
+  veldo_web_show_keys(keys.c_str());
 }
 
 void BrowserProgramEnded(int status) {

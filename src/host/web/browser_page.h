@@ -30,6 +30,9 @@ bool OpenBrowserStorage(const std::string& work, const std::string& shipped);
 void SaveBrowserDirectory();
 // Offers a text file for download on the page.
 void OfferBrowserDownload(const std::string& file_name, const std::string& text);
+// Tells the page which keys of its key strip the screen shown reads (names separated by spaces);
+// it dims the others.
+void ShowBrowserKeys(const std::string& keys);
 // Tells the page that the program has ended with an exit status.
 void BrowserProgramEnded(int status);
 

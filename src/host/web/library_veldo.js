@@ -7,7 +7,10 @@
 //   onPrintout(name, url)   a printout is ready as a text file at a blob URL
 //   onEnded(status)         the program has ended
 //   onStorage(persistent)   whether documents are kept across visits
-// and calls Module.veldoDownload(name) to download a document.
+//   onKeys(keys)            the key strip's keys the screen shown reads (an array of names)
+// and calls Module.veldoDownload(name) to download a document, Module.veldoKey(name) for a key
+// of the strip or of the phone's keyboard (a browser key name, or one character), and
+// Module.veldoLoad(name, bytes) to put a document file from the device into the directory.
 
 mergeInto(LibraryManager.library, {
   $VeldoPage: {
@@ -34,6 +37,99 @@ mergeInto(LibraryManager.library, {
     saveAgain: false,
 
     kinds: {key: 1, move: 2, press: 3, release: 4, blur: 5},
+
+    // Touch as the two-button mouse: a tap is a left click, a second tap soon after at the same
+    // place a right click, and a finger held keeps the left button down.
+    touch: {id: null, right: false, lastEnd: 0, lastX: 0, lastY: 0, start: 0},
+    doubleTapMs: 350,
+    doubleTapPx: 30,
+
+    pointerEvent: function(kind, button, p) {
+      VeldoPage.push({kind: kind, button: button, x: p.x, y: p.y, mods: 0, key: ''});
+    },
+
+    attachTouch: function(canvas) {
+      var kinds = VeldoPage.kinds, t = VeldoPage.touch;
+      var find = function(list) {
+        for (var i = 0; i < list.length; i++) {
+          if (list[i].identifier === t.id) return list[i];
+        }
+        return null;
+      };
+      canvas.addEventListener('touchstart', function(e) {
+        e.preventDefault();
+        if (t.id !== null) return;  // one finger is the mouse; the others are ignored
+        var touch = e.changedTouches[0];
+        t.id = touch.identifier;
+        var p = VeldoPage.position(touch);
+        var now = performance.now();
+        t.right = now - t.lastEnd < VeldoPage.doubleTapMs &&
+                  Math.abs(touch.clientX - t.lastX) < VeldoPage.doubleTapPx &&
+                  Math.abs(touch.clientY - t.lastY) < VeldoPage.doubleTapPx;
+        t.start = now;
+        t.lastX = touch.clientX;
+        t.lastY = touch.clientY;
+        VeldoPage.pointerEvent(kinds.move, -1, p);
+        // The second tap's press waits for its end: it is the right button's click.
+        if (!t.right) VeldoPage.pointerEvent(kinds.press, 0, p);
+      }, {passive: false});
+      canvas.addEventListener('touchmove', function(e) {
+        e.preventDefault();
+        var touch = find(e.changedTouches);
+        if (touch) VeldoPage.pointerEvent(kinds.move, -1, VeldoPage.position(touch));
+      }, {passive: false});
+      var end = function(e) {
+        e.preventDefault();
+        var touch = find(e.changedTouches);
+        if (!touch) return;
+        t.id = null;
+        var p = VeldoPage.position(touch);
+        var now = performance.now();
+        if (t.right) {
+          VeldoPage.pointerEvent(kinds.press, 1, p);
+          VeldoPage.pointerEvent(kinds.release, 1, p);
+          t.lastEnd = 0;
+        } else {
+          VeldoPage.pointerEvent(kinds.release, 0, p);
+          // Only a short touch is a tap a second one can follow.
+          t.lastEnd = e.type === 'touchend' && now - t.start < VeldoPage.doubleTapMs ? now : 0;
+        }
+      };
+      canvas.addEventListener('touchend', end, {passive: false});
+      canvas.addEventListener('touchcancel', end, {passive: false});
+    },
+
+    // A key from the page (the key strip, the phone's keyboard): a browser key name or one
+    // character, without modifiers.
+    key: function(name) {
+      VeldoPage.push({kind: VeldoPage.kinds.key, button: 0, x: 0, y: 0, mods: 0, key: name});
+    },
+
+    // Puts a document file from the device into the directory when the program's check of
+    // document files takes it. Returns '' then, or the line that says why not.
+    load: function(name, bytes) {
+      if (!VeldoPage.work) return 'VELDO has not started yet.';
+      var nameSize = lengthBytesUTF8(name) + 1;
+      var namePtr = _malloc(nameSize);
+      var dataPtr = _malloc(Math.max(bytes.length, 1));
+      var messagePtr = _malloc(256);
+      var why = '';
+      try {
+        stringToUTF8(name, namePtr, nameSize);
+        HEAPU8.set(bytes, dataPtr);
+        if (!_veldo_web_check_document(namePtr, dataPtr, bytes.length, messagePtr, 256)) {
+          why = UTF8ToString(messagePtr);
+        }
+      } finally {
+        _free(namePtr);
+        _free(dataPtr);
+        _free(messagePtr);
+      }
+      if (why) return why;
+      FS.writeFile(VeldoPage.work + '/' + name, bytes);
+      VeldoPage.save();
+      return '';
+    },
 
     push: function(event) {
       VeldoPage.queue.push(event);
@@ -82,21 +178,36 @@ mergeInto(LibraryManager.library, {
       var button = function(e) {
         return e.button === 0 ? 0 : e.button === 2 ? 1 : -1;
       };
+      // After a touch the browser sends mouse events of its own for it (a tap on the key strip
+      // gives a button let go over the strip): touch speaks for itself, so they are ignored.
+      var lastTouch = -1e9;
+      document.addEventListener('touchstart', function() {
+        lastTouch = performance.now();
+      }, {capture: true, passive: true});
+      var fromTouch = function() {
+        return performance.now() - lastTouch < 1000;
+      };
       canvas.addEventListener('mousemove', function(e) {
+        if (fromTouch()) return;
         var p = VeldoPage.position(e);
         VeldoPage.push({kind: kinds.move, button: -1, x: p.x, y: p.y, mods: 0, key: ''});
       });
       canvas.addEventListener('mousedown', function(e) {
         e.preventDefault();
+        if (fromTouch()) return;
         canvas.focus();
         var p = VeldoPage.position(e);
         VeldoPage.push({kind: kinds.press, button: button(e), x: p.x, y: p.y, mods: 0, key: ''});
       });
       // A button let go outside the canvas still ends the press.
       window.addEventListener('mouseup', function(e) {
+        if (fromTouch()) return;
         var p = VeldoPage.position(e);
         VeldoPage.push({kind: kinds.release, button: button(e), x: p.x, y: p.y, mods: 0, key: ''});
       });
+      VeldoPage.attachTouch(canvas);
+      Module['veldoKey'] = VeldoPage.key;
+      Module['veldoLoad'] = VeldoPage.load;
       canvas.addEventListener('contextmenu', function(e) {
         e.preventDefault();
       });
@@ -195,7 +306,7 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  veldo_web_attach__deps: ['$VeldoPage'],
+  veldo_web_attach__deps: ['$VeldoPage', 'malloc', 'free'],
   veldo_web_attach: function() {
     VeldoPage.attach();
   },
@@ -358,6 +469,12 @@ mergeInto(LibraryManager.library, {
     var url = URL.createObjectURL(new Blob([text], {type: 'text/plain;charset=utf-8'}));
     if (Module['onPrintout']) Module['onPrintout'](name, url);
     VeldoPage.download(name, url);
+  },
+
+  veldo_web_show_keys__deps: ['$VeldoPage'],
+  veldo_web_show_keys: function(keys) {
+    var names = UTF8ToString(keys).split(' ').filter(function(name) { return name; });
+    if (Module['onKeys']) Module['onKeys'](names);
   },
 
   veldo_web_program_ended__deps: ['$VeldoPage'],
