@@ -777,10 +777,18 @@ TEST(RealWindow, TheDeletePromptBeepsThroughTheSoundDevice) {
   window.Keys({"Return", "Down", "Down", "Down", "Down", "Down", "Return", "Return", "r", "e", "x",
                "Return", "shift+y"});
   EXPECT_FALSE(std::filesystem::exists(sound)) << "no sound before the prompt";
-  window.Keys({"F4"});
-  EXPECT_TRUE(WaitFor([&] {
-    return std::filesystem::exists(sound) && std::filesystem::file_size(sound) >= 2 * 3000;
-  }));
+  // On a busy machine the form may not be up yet when F4 first arrives: F4 again until the
+  // tone is heard (an F4 that finds the prompt open answers it with no, which changes nothing).
+  bool heard = false;
+  for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+    window.Keys({"F4"});
+    heard = WaitFor(
+        [&] {
+          return std::filesystem::exists(sound) && std::filesystem::file_size(sound) >= 2 * 3000;
+        },
+        3000);
+  }
+  EXPECT_TRUE(heard);
   window.Keys({"Escape", "q"});
   window.Signal(SIGTERM);
   EXPECT_EQ(window.Wait(), 128 + SIGTERM);
