@@ -14,12 +14,12 @@ packages=(
   console-data
   libcairo2-dev libimagequant-dev fontconfig fonts-dejavu-core
 )
-# The tests: GoogleTest and the benchmarks, the fuzzing compiler, the real hosts' drivers (tmux,
-# a virtual display), the print system and PDF readers, the packaging tools, and the programs
-# the first-start figures are compared with.
+# The tests: GoogleTest and the benchmarks, the fuzzing compiler and the formatter, the real
+# hosts' drivers (tmux, a virtual display), the print system and PDF readers, the packaging
+# tools, and the programs the first-start figures are compared with.
 test_packages=(
   python3 libgtest-dev libgmock-dev libbenchmark-dev libsdl2-image-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   tmux xvfb xauth x11-apps xdotool imagemagick
   cups-client cups-daemon cups-filters poppler-utils
   dpkg-dev file lintian man-db desktop-file-utils

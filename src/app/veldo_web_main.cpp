@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
     if (!error) {
       host::SaveBrowserDirectory();
       setup = app::ReadSetup(disk);
-      if (setup) std::cerr << "The stored setting could not be read (" << why
-                           << "); VELDO starts with the shipped one.\n";
+      if (setup)
+        std::cerr << "The stored setting could not be read (" << why
+                  << "); VELDO starts with the shipped one.\n";
     }
   }
   if (!setup) {

@@ -165,7 +165,8 @@ pc::Result<FormKind> CheckDocumentFile(std::string_view file_name,
     if (base && NameUsable(*base) && FileNameFor(DogNameFrom(*base), k).disk == file_name) kind = k;
   }
   if (!kind) {
-    return pc::Fail(name + " is not a document's name: a dog's name of up to 8 capitals and "
+    return pc::Fail(name +
+                    " is not a document's name: a dog's name of up to 8 capitals and "
                     ".GRD, .BIR or .HEA");
   }
   if (bytes.empty() || bytes.size() > kMaxDocumentBytes) {

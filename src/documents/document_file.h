@@ -39,8 +39,8 @@ std::string FormFileBytes(FormKind kind, std::string_view dog_name,
                           const std::vector<std::string>& line_text);
 
 // What a file gives back, its records read in the document files' dialect of the item reader
-// (services/field_reader.h): the stored name (none when the kind stores none or the file ends before
-// it) and the line texts by line number, as long as the file has them (missing lines empty).
+// (services/field_reader.h): the stored name (none when the kind stores none or the file ends
+// before it) and the line texts by line number, as long as the file has them (missing lines empty).
 struct LoadedForm {
   std::optional<std::string> dog_name;
   std::vector<std::string> line_text;

@@ -37,10 +37,10 @@ enum class ButtonHits { kBox, kRows };
 struct MenuButton {
   std::string_view caption = {};  // empty: the menu has no button
   pc::PixelPoint anchor = {};     // graphics: where the outline starts
-  int caption_row = 0;       // graphics: the caption's text cell ...
+  int caption_row = 0;            // graphics: the caption's text cell ...
   int caption_column = 0;
   pc::PixelPoint caption_pixel = {};  // ... or its pixel position when x is not 0
-  int text_row = 0;              // text profiles: the bracketed button's first cell
+  int text_row = 0;                   // text profiles: the bracketed button's first cell
   int text_column = 0;
   ButtonHits hits = ButtonHits::kBox;
   Next target = {};  // where a press on it goes

@@ -43,15 +43,12 @@ int FileServices::OpenFile(std::string_view name, int access, int sharing, int& 
 
 std::int32_t FileServices::FileLength(int handle) {
   std::int64_t here = 0, end = 0, back = 0;
-  if (Guarded([&] {
-        return disk_.Seek(handle, 0, pc::Disk::Whence::kCurrent, here);
-      }) != 0) {
+  if (Guarded([&] { return disk_.Seek(handle, 0, pc::Disk::Whence::kCurrent, here); }) != 0) {
     return 0;
   }
-  const int to_end =
-      Guarded([&] { return disk_.Seek(handle, 0, pc::Disk::Whence::kEnd, end); });
-  const int to_back = Guarded(
-      [&] { return disk_.Seek(handle, here, pc::Disk::Whence::kStart, back); });
+  const int to_end = Guarded([&] { return disk_.Seek(handle, 0, pc::Disk::Whence::kEnd, end); });
+  const int to_back =
+      Guarded([&] { return disk_.Seek(handle, here, pc::Disk::Whence::kStart, back); });
   if (to_end != 0 || to_back != 0) return 0;
   return static_cast<std::int32_t>(std::min<std::int64_t>(end, INT32_MAX));
 }
@@ -133,8 +130,7 @@ pc::Failure FileServices::LastFailure(DiskTask task) const {
   return pc::Fail(DiskFailureReason(error_, critical_, task));
 }
 
-pc::Result<> FileServices::ReplaceFile(std::string_view name,
-                                       std::span<const std::uint8_t> bytes) {
+pc::Result<> FileServices::ReplaceFile(std::string_view name, std::span<const std::uint8_t> bytes) {
   int handle = -1;
   std::string temporary;
   if (CreateTemporary(name, temporary, handle) != 0) return LastFailure(DiskTask::kMaking);

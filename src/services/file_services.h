@@ -17,9 +17,9 @@ namespace veldo::services {
 enum class DiskTask { kFinding, kMaking };
 
 // Thin layer over the disk, the one way to it for SETUP.DAT, the loaders, the pictures and the
-// document files. Every call runs with the layer's own critical-error handler in place, so a drive error
-// comes back as a plain result code and never as a prompt: 0 success, otherwise the error code
-// (drive errors 1 to 3 of the handler as 21, "drive not ready"). These codes stay inside the
+// document files. Every call runs with the layer's own critical-error handler in place, so a drive
+// error comes back as a plain result code and never as a prompt: 0 success, otherwise the error
+// code (drive errors 1 to 3 of the handler as 21, "drive not ready"). These codes stay inside the
 // services: callers above them use the calls that hand back a pc::Result, whose failure is the
 // reason in plain words.
 class FileServices {

@@ -198,7 +198,8 @@ TEST(ArtDescription, ErrorsNameTheFileAndLine) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
-  ArtDescription desc = ArtDescription::Parse("coat.colour #a0b0c0  # light\nbody.length x1\n", "t.art");
+  ArtDescription desc =
+      ArtDescription::Parse("coat.colour #a0b0c0  # light\nbody.length x1\n", "t.art");
   EXPECT_EQ(desc.Colour("coat.colour", Rgb{}), (Rgb{0xa0, 0xb0, 0xc0}));
   EXPECT_THROW(desc.Number("body.length", 0), std::runtime_error);
 }

@@ -27,9 +27,9 @@ TEST(BreedRecord, EveryValueKeepsItsLabelWhereverTheLinesEnd) {
   EXPECT_EQ(record[1], (std::pair<std::string, std::string>{"Long", "silky"}));
   EXPECT_EQ(record[2], (std::pair<std::string, std::string>{"Black", "tan"}));
   for (int r = 4; r <= 9; ++r) {
-    EXPECT_EQ(record[static_cast<std::size_t>(r - 1)],
-              (std::pair<std::string, std::string>{"R" + std::to_string(r),
-                                                   "S" + std::to_string(r)}))
+    EXPECT_EQ(
+        record[static_cast<std::size_t>(r - 1)],
+        (std::pair<std::string, std::string>{"R" + std::to_string(r), "S" + std::to_string(r)}))
         << "record " << r;
   }
 }

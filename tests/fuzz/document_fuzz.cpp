@@ -66,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (carried && one_line_each && NameUsable(stored_dog)) {
     const std::string written = FormFileBytes(kind, stored_dog, lines, fitted);
     const auto* bytes_written = reinterpret_cast<const std::uint8_t*>(written.data());
-    if (!CheckDocumentFile(FileNameFor(stored_dog, kind).disk,
-                           {bytes_written, written.size()})) {
+    if (!CheckDocumentFile(FileNameFor(stored_dog, kind).disk, {bytes_written, written.size()})) {
       std::abort();
     }
   }

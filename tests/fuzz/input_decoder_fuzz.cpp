@@ -28,7 +28,8 @@ std::vector<InputEvent> Decode(std::string_view bytes, std::size_t read,
   InputDecoder decoder;
   std::vector<InputEvent> events;
   if (read == 0) read = bytes.size() + 1;
-  for (std::size_t i = 0; i < bytes.size(); i += read) decoder.Feed(bytes.substr(i, read), at, events);
+  for (std::size_t i = 0; i < bytes.size(); i += read)
+    decoder.Feed(bytes.substr(i, read), at, events);
   Check(decoder.TimeUntilFlush(at) <= decoder.EscapeDelay());
   decoder.Flush(at + decoder.EscapeDelay(), events);
   Check(!decoder.Pending());
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mouse.Install(2);
   mouse.SetHorizontalLimits(8, 623);
   mouse.SetVerticalLimits(8, 183);
-  for (const std::vector<InputEvent>* list : {&whole, static_cast<const std::vector<InputEvent>*>(&events)}) {
+  for (const std::vector<InputEvent>* list :
+       {&whole, static_cast<const std::vector<InputEvent>*>(&events)}) {
     for (const InputEvent& e : *list) {
       if (e.type == InputEvent::Type::kChar) Check(e.code != 0);
       if (e.type == InputEvent::Type::kExtended) Check(e.code != 0);

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       valid += rest.substr(0, c.length);
       const int code = veldo::pc::UnicodeToCp437(c.code_point);
       Check(code >= -1 && code <= 255);
-      if (code > 0) Check(veldo::pc::UnicodeToCp437(veldo::pc::Cp437ToUnicode(
-                              static_cast<std::uint8_t>(code))) == code);
+      if (code > 0)
+        Check(veldo::pc::UnicodeToCp437(
+                  veldo::pc::Cp437ToUnicode(static_cast<std::uint8_t>(code))) == code);
     } else {
       Check(c.code_point == 0);
     }

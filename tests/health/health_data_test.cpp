@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "services/text_file_loader.h"
 #include "services/field_reader.h"
+#include "services/text_file_loader.h"
 
 namespace veldo::health {
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/shell.h"
 
 namespace veldo::testing {
 namespace {
@@ -39,12 +40,7 @@ TEST(Beep, TheRunnerWritesALinePerBeepOfTheDeletePrompt) {
     dir.CopyShippedData();
     std::string command = std::string("'") + VELDO_RUN_BINARY + "' --dir '" + dir.Path() + "'";
     for (const std::string& step : Join({kToForm, c.steps})) command += " '" + step + "'";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[4096];
-      for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-      pclose(pipe);
-    }
+    const std::string out = Shell(command);
     long lines = 0;
     for (std::size_t at = 0; (at = out.find("beep\n", at)) != std::string::npos; at += 5) {
       if (at == 0 || out[at - 1] == '\n') ++lines;

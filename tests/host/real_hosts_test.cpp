@@ -20,23 +20,10 @@
 #include <vector>
 
 #include "support/harness.h"
+#include "support/shell.h"
 
 namespace veldo::testing {
 namespace {
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
-
-bool Have(const std::string& tool) {
-  return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 bool WaitFor(const std::function<bool()>& done, int millis = 8000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);

@@ -94,7 +94,9 @@ TEST(WindowHost, KeysTextAndThePointerReachThePc) {
   f.window.events.push_back(key);
   Event text;
   text.kind = Kind::kText;
-  text.text = "\x82" "a";
+  text.text =
+      "\x82"
+      "a";
   f.window.events.push_back(text);
   // The picture spans output pixels 200 to 1799 across: window point 500 is its middle.
   f.window.Push(Kind::kPress, 500, 300, 1);

@@ -41,8 +41,12 @@ TEST(Utf8, DecodesTheFirstCharacterOrSaysWhyNot) {
       {"\xED\xBF\xBF", {Kind::kInvalid, 0, 3}},
       {"\xF4\x90\x80\x80", {Kind::kInvalid, 0, 4}},
       // Broken off by a byte that cannot continue it: that byte starts the next character.
-      {"\xC3" "a", {Kind::kInvalid, 0, 1}},
-      {"\xE2\x82" "a", {Kind::kInvalid, 0, 2}},
+      {"\xC3"
+       "a",
+       {Kind::kInvalid, 0, 1}},
+      {"\xE2\x82"
+       "a",
+       {Kind::kInvalid, 0, 2}},
       {"\xF0\x9F\x90\x1B", {Kind::kInvalid, 0, 3}},
   };
   for (const Case& c : cases) {

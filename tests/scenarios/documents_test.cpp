@@ -281,7 +281,7 @@ TEST(ScenarioDocuments, LeavingAChangedFormAsksWhetherToSaveIt) {
   };
   const std::string fish = "\"Fish" + std::string(24, ' ') + "\"";
   const Case cases[] = {
-      {{"ESC"}, 22, false, ""},                      // nothing changed: out at once
+      {{"ESC"}, 22, false, ""},                       // nothing changed: out at once
       {{"type:Fish", "F1", "ESC"}, 22, false, fish},  // saved: nothing to ask
       {{"type:Fish", "ESC"}, 23, true, ""},
       {{"type:Fish", "ESC", "type:Y"}, 22, false, fish},
@@ -290,7 +290,9 @@ TEST(ScenarioDocuments, LeavingAChangedFormAsksWhetherToSaveIt) {
       {{"type:Fish", "ESC", "type:N"}, 22, false, ""},
       // ESC goes back to editing, where the typing goes on and is still a change.
       {{"type:Fish", "ESC", "ESC", "type:!"}, 23, false, ""},
-      {{"type:Fish", "ESC", "ESC", "type:!", "ESC", "type:Y"}, 22, false,
+      {{"type:Fish", "ESC", "ESC", "type:!", "ESC", "type:Y"},
+       22,
+       false,
        "\"Fish!" + std::string(23, ' ') + "\""},
       // Ending the program with the form or the question open saves nothing.
       {{"type:Fish", "DOWN", "type:Noon"}, 23, false, ""},
@@ -344,8 +346,14 @@ TEST(ScenarioDocuments, TabAndShiftTabWalkTheFieldsInReadingOrderAndWrap) {
   std::vector<int> health;
   for (int n = 1; n <= 72; ++n) health.push_back(n);
   const Case cases[] = {
-      {1, FormKind::kGuardianData, "REX.GRD", {2, 6, 3, 7, 4, 9, 13, 10, 14, 11, 15, 16, 17, 18, 19, 20, 21}},
-      {2, FormKind::kBirthCertificate, "REX.BIR", {1, 7, 14, 2, 8, 15, 3, 9, 16, 4, 10, 17, 11, 5, 12, 18, 6, 13, 19}},
+      {1,
+       FormKind::kGuardianData,
+       "REX.GRD",
+       {2, 6, 3, 7, 4, 9, 13, 10, 14, 11, 15, 16, 17, 18, 19, 20, 21}},
+      {2,
+       FormKind::kBirthCertificate,
+       "REX.BIR",
+       {1, 7, 14, 2, 8, 15, 3, 9, 16, 4, 10, 17, 11, 5, 12, 18, 6, 13, 19}},
       {3, FormKind::kHealthRecord, "REX.HEA", health},
   };
   for (const Case& c : cases) {

@@ -3,9 +3,9 @@
 // profiles, by keyboard and by mouse: the way in and out of every page and list, the item pages
 // over the lists with their buttons, the body check's labels and the scrolling names.
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 

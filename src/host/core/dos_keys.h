@@ -15,9 +15,30 @@ namespace veldo::host {
 
 // A key of the keyboard, by what it is, not by what any device calls it.
 enum class LogicalKey : std::uint8_t {
-  kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
-  kEnter, kEscape, kBackspace, kTab,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kEnter,
+  kEscape,
+  kBackspace,
+  kTab,
 };
 
 struct KeyModifiers {

@@ -73,7 +73,8 @@ class Pacing {
   int AfterInput(pc::Machine& machine, bool took, bool had_events, bool dirty, std::int64_t now) {
     const bool paced = TakePaced();
     if (dirty && PresentDue(now)) return kPresentNow;
-    const int wait = had_events ? IdleWait::kNone : idle_.Wait(machine, took, paced, kBoundedWaitMs);
+    const int wait =
+        had_events ? IdleWait::kNone : idle_.Wait(machine, took, paced, kBoundedWaitMs);
     if (wait == IdleWait::kNone || !dirty) return wait;
     const std::int64_t due_ms = (UntilPresent(now) + 999'999) / 1'000'000;
     const int bound = wait < 0 ? static_cast<int>(kPresentIntervalNs / 1'000'000) : wait;

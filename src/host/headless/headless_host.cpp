@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <map>
 
-#include "pc/cp437.h"
 #include "host/core/dos_keys.h"
 #include "host/picture/frame.h"
 #include "host/picture/png_writer.h"
+#include "pc/cp437.h"
 #include "pc/keys.h"
 
 namespace veldo::host {

@@ -71,14 +71,14 @@ pc::Result<> WritePng(const std::string& path, int width, int height,
                       const std::vector<std::uint32_t>& rgb) {
   // PNG allows at most 2^31 - 1 pixels per side, which an int cannot exceed.
   if (width <= 0 || height <= 0) {
-    return pc::Fail(path + ": image size " + std::to_string(width) + "x" +
-                           std::to_string(height) + " is empty");
+    return pc::Fail(path + ": image size " + std::to_string(width) + "x" + std::to_string(height) +
+                    " is empty");
   }
   const std::size_t pixel_count =
       static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (rgb.size() != pixel_count) {
     return pc::Fail(path + ": " + std::to_string(rgb.size()) + " pixels given for a " +
-                           std::to_string(width) + "x" + std::to_string(height) + " image");
+                    std::to_string(width) + "x" + std::to_string(height) + " image");
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
 

@@ -21,9 +21,8 @@ struct OpenedModule {
 };
 
 pc::Result<PdfFile> WriteThroughModule(OpenedModule& module, const std::string& directory,
-                                       std::string_view stem,
-                                       const std::vector<PrintedLine>& lines, Paper paper,
-                                       std::string_view title) {
+                                       std::string_view stem, const std::vector<PrintedLine>& lines,
+                                       Paper paper, std::string_view title) {
   PdfEntry& entry = module.entry;
   std::string& failure = module.failure;
   if (entry == nullptr && failure.empty()) {

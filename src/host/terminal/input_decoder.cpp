@@ -59,10 +59,8 @@ struct ModifiedSequence {
   const char* sequence;
 };
 constexpr ModifiedSequence kModifiedSequences[] = {
-    {K::kTab, {true, false, false}, "\x1b[Z"},
-    {K::kLeft, {false, true, false}, "\x1bOd"},
-    {K::kRight, {false, true, false}, "\x1bOc"},
-    {K::kHome, {false, true, false}, "\x1b[7^"},
+    {K::kTab, {true, false, false}, "\x1b[Z"},   {K::kLeft, {false, true, false}, "\x1bOd"},
+    {K::kRight, {false, true, false}, "\x1bOc"}, {K::kHome, {false, true, false}, "\x1b[7^"},
     {K::kEnd, {false, true, false}, "\x1b[8^"},
 };
 
@@ -146,7 +144,8 @@ std::vector<TerminalKeySequence> TerminalKeySequences() {
       }
     }
   }
-  for (const ModifiedSequence& m : kModifiedSequences) out.push_back({m.sequence, m.key, m.modifiers});
+  for (const ModifiedSequence& m : kModifiedSequences)
+    out.push_back({m.sequence, m.key, m.modifiers});
   return out;
 }
 

@@ -18,15 +18,15 @@ struct KeyCapability {
 using K = LogicalKey;
 constexpr KeyModifiers kPlain{}, kShift{true, false, false}, kCtrl{false, true, false};
 constexpr KeyCapability kKeyCapabilities[] = {
-    {"kcuu1", K::kUp, kPlain},       {"kcud1", K::kDown, kPlain},   {"kcub1", K::kLeft, kPlain},
-    {"kcuf1", K::kRight, kPlain},    {"khome", K::kHome, kPlain},   {"kend", K::kEnd, kPlain},
-    {"kich1", K::kInsert, kPlain},   {"kdch1", K::kDelete, kPlain}, {"kpp", K::kPageUp, kPlain},
-    {"knp", K::kPageDown, kPlain},   {"kf1", K::kF1, kPlain},       {"kf2", K::kF2, kPlain},
-    {"kf3", K::kF3, kPlain},         {"kf4", K::kF4, kPlain},       {"kf5", K::kF5, kPlain},
-    {"kf6", K::kF6, kPlain},         {"kf7", K::kF7, kPlain},       {"kf8", K::kF8, kPlain},
-    {"kf9", K::kF9, kPlain},         {"kf10", K::kF10, kPlain},     {"kLFT5", K::kLeft, kCtrl},
-    {"kRIT5", K::kRight, kCtrl},     {"kcbt", K::kTab, kShift},     {"kent", K::kEnter, kPlain},
-    {"kHOM5", K::kHome, kCtrl},      {"kEND5", K::kEnd, kCtrl},
+    {"kcuu1", K::kUp, kPlain},     {"kcud1", K::kDown, kPlain},   {"kcub1", K::kLeft, kPlain},
+    {"kcuf1", K::kRight, kPlain},  {"khome", K::kHome, kPlain},   {"kend", K::kEnd, kPlain},
+    {"kich1", K::kInsert, kPlain}, {"kdch1", K::kDelete, kPlain}, {"kpp", K::kPageUp, kPlain},
+    {"knp", K::kPageDown, kPlain}, {"kf1", K::kF1, kPlain},       {"kf2", K::kF2, kPlain},
+    {"kf3", K::kF3, kPlain},       {"kf4", K::kF4, kPlain},       {"kf5", K::kF5, kPlain},
+    {"kf6", K::kF6, kPlain},       {"kf7", K::kF7, kPlain},       {"kf8", K::kF8, kPlain},
+    {"kf9", K::kF9, kPlain},       {"kf10", K::kF10, kPlain},     {"kLFT5", K::kLeft, kCtrl},
+    {"kRIT5", K::kRight, kCtrl},   {"kcbt", K::kTab, kShift},     {"kent", K::kEnter, kPlain},
+    {"kHOM5", K::kHome, kCtrl},    {"kEND5", K::kEnd, kCtrl},
 };
 
 // A string capability, or nothing when the description lacks it.

@@ -14,14 +14,30 @@ namespace {
 
 using K = LogicalKey;
 constexpr BrowserKey kKeys[] = {
-    {"ArrowUp", K::kUp},     {"ArrowDown", K::kDown},     {"ArrowLeft", K::kLeft},
-    {"ArrowRight", K::kRight}, {"Home", K::kHome},        {"End", K::kEnd},
-    {"PageUp", K::kPageUp},  {"PageDown", K::kPageDown},  {"Insert", K::kInsert},
-    {"Delete", K::kDelete},  {"F1", K::kF1},              {"F2", K::kF2},
-    {"F3", K::kF3},          {"F4", K::kF4},              {"F5", K::kF5},
-    {"F6", K::kF6},          {"F7", K::kF7},              {"F8", K::kF8},
-    {"F9", K::kF9},          {"F10", K::kF10},            {"Enter", K::kEnter},
-    {"Escape", K::kEscape},  {"Backspace", K::kBackspace}, {"Tab", K::kTab},
+    {"ArrowUp", K::kUp},
+    {"ArrowDown", K::kDown},
+    {"ArrowLeft", K::kLeft},
+    {"ArrowRight", K::kRight},
+    {"Home", K::kHome},
+    {"End", K::kEnd},
+    {"PageUp", K::kPageUp},
+    {"PageDown", K::kPageDown},
+    {"Insert", K::kInsert},
+    {"Delete", K::kDelete},
+    {"F1", K::kF1},
+    {"F2", K::kF2},
+    {"F3", K::kF3},
+    {"F4", K::kF4},
+    {"F5", K::kF5},
+    {"F6", K::kF6},
+    {"F7", K::kF7},
+    {"F8", K::kF8},
+    {"F9", K::kF9},
+    {"F10", K::kF10},
+    {"Enter", K::kEnter},
+    {"Escape", K::kEscape},
+    {"Backspace", K::kBackspace},
+    {"Tab", K::kTab},
 };
 
 // The one code point of a key value that holds a single character; -1 otherwise.
