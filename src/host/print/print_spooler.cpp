@@ -280,12 +280,18 @@ void PrintSpooler::StartDefaultCheck() {
     default_printer_ = DefaultPrinter::kUnknown;
     return;
   }
-  Child child;
+  Started(pid, read_end, Role::kDefaultCheck, {});
+}
+
+PrintSpooler::Child& PrintSpooler::Started(pid_t pid, int output, Role role,
+                                           std::string_view job_name) {
+  Child& child = children_.emplace_back();
   child.pid = pid;
-  child.output = read_end;
-  child.role = Role::kDefaultCheck;
+  child.output = output;
+  child.role = role;
+  child.job_name = std::string(job_name);
   child.started = std::chrono::steady_clock::now();
-  children_.push_back(std::move(child));
+  return child;
 }
 
 void PrintSpooler::AwaitDefaultCheck() {
@@ -465,14 +471,8 @@ std::string PrintSpooler::ToPrinter(std::string_view job_name,
         problem = "lp could not be started (" + ErrorText(error) + ")";
         ::close(read_end);
       } else {
-        Child child;
-        child.pid = pid;
-        child.output = read_end;
-        child.role = Role::kPrintJob;
-        child.job_name = std::string(job_name);
-        child.went_to = pdf ? Shown(*pdf) : std::string();
-        child.started = std::chrono::steady_clock::now();
-        children_.push_back(std::move(child));
+        Started(pid, read_end, Role::kPrintJob, job_name).went_to =
+            pdf ? Shown(*pdf) : std::string();
       }
     }
     for (int* fd : {&text, &null_fd, &write_end}) CloseIfOpen(*fd);
@@ -531,14 +531,7 @@ std::string PrintSpooler::ToFile(std::string_view job_name, const std::vector<st
       problem =
           "cannot write to " + ShownPath(path, settings_.home) + " (" + ErrorText(error) + ")";
     } else {
-      Child child;
-      child.pid = pid;
-      child.output = read_end;
-      child.role = Role::kDeviceWriter;
-      child.job_name = std::string(job_name);
-      child.printout = lines;
-      child.started = std::chrono::steady_clock::now();
-      children_.push_back(std::move(child));
+      Started(pid, read_end, Role::kDeviceWriter, job_name).printout = lines;
     }
   }
   if (fd >= 0 && ::close(fd) != 0 && problem.empty()) {

@@ -103,6 +103,8 @@ class PrintSpooler final : public pc::PrinterPort {
   std::string ToPrinter(std::string_view job_name, const std::vector<PrintedLine>& lines);
   std::string ToFile(std::string_view job_name, const std::vector<std::uint8_t>& bytes,
                      const std::vector<PrintedLine>& lines);
+  // A child just started, kept with its role and the job it works for.
+  Child& Started(pid_t pid, int output, Role role, std::string_view job_name);
   void StartDefaultCheck();
   void AwaitDefaultCheck();
   void Finish(Child& child, int status, bool exited);
