@@ -15,7 +15,6 @@ earlier build, say) to the same run. Run by hand; it is not a test.
 import argparse
 import os
 import pty
-import select
 import shutil
 import signal
 import statistics
@@ -26,6 +25,8 @@ import tempfile
 import termios
 import fcntl
 import time
+
+from pty_read import read_some
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -42,14 +43,10 @@ def start(argv, cwd, env, cols, rows, marker, timeout=10.0):
     seen = None
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], 0.05)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
+        chunk = read_some(fd, 0.05)
+        if chunk is None:
+            break
+        if chunk:
             data += chunk
             if seen is None and marker in data:
                 seen = time.perf_counter() - t0

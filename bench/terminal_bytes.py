@@ -16,7 +16,6 @@ import argparse
 import fcntl
 import os
 import pty
-import select
 import shutil
 import signal
 import statistics
@@ -24,6 +23,8 @@ import struct
 import tempfile
 import termios
 import time
+
+from pty_read import read_some
 
 
 def spawn(argv, cwd, env):
@@ -42,13 +43,7 @@ def drain(fd, quiet=0.25, limit=5.0, first=1.0):
     got = b""
     deadline = time.time() + limit
     while time.time() < deadline:
-        ready, _, _ = select.select([fd], [], [], quiet if got else first)
-        if not ready:
-            break
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
+        chunk = read_some(fd, quiet if got else first)
         if not chunk:
             break
         got += chunk
