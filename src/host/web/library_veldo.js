@@ -8,6 +8,7 @@
 //   onEnded(status)         the program has ended
 //   onStorage(persistent)   whether documents are kept across visits
 //   onKeys(keys)            the key strip's keys the screen shown reads (an array of names)
+//   onFirstFrame()          the program has shown its first picture
 // and calls Module.veldoDownload(name) to download a document, Module.veldoKey(name) for a key
 // of the strip or of the phone's keyboard (a browser key name, or one character), and
 // Module.veldoLoad(name, bytes) to put a document file from the device into the directory.
@@ -272,6 +273,44 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
+    // The stored copy of the user's files, in the browser's storage: mounted and read in as
+    // soon as the page's script has run (before the program is compiled, so that the two go on
+    // side by side); then(persistent) is called once that is done, at once if it is already.
+    // The stored copy's place names its database in the browser; the documents of every
+    // earlier visit are in the one of this name.
+    store: '/veldo',
+    storeState: null,  // null before the start; then [] of callbacks waiting; then true/false
+    openStore: function(then) {
+      var state = VeldoPage.storeState;
+      if (state === true || state === false) {
+        if (then) then(state);
+        return;
+      }
+      if (state) {
+        if (then) state.push(then);
+        return;
+      }
+      var waiting = VeldoPage.storeState = then ? [then] : [];
+      var done = function(persistent) {
+        performance.mark('veldo-store-done');
+        VeldoPage.storeState = persistent;
+        waiting.forEach(function(f) { f(persistent); });
+      };
+      performance.mark('veldo-store');
+      var store = VeldoPage.store;
+      FS.mkdir(store);
+      try {
+        FS.mount(IDBFS, {}, store);
+      } catch (e) {
+        done(false);
+        return;
+      }
+      FS.syncfs(true, function(error) {
+        if (error) err('VELDO: this browser keeps no documents: ' + error);
+        done(!error);
+      });
+    },
+
     // Makes the stored copy of the directory hold the user's files as they are now, then hands
     // it to the browser's storage.
     save: function() {
@@ -306,6 +345,11 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The stored copy is read in from the end of the page's script on, beside the compile.
+  $VeldoPage__postset: "(Module['preInit'] = [].concat(Module['preInit'] || [])).push(" +
+                       "function() { VeldoPage.openStore(null); });",
+  $VeldoPage__deps: ['$FS', '$IDBFS'],
+
   veldo_web_attach__deps: ['$VeldoPage', 'malloc', 'free'],
   veldo_web_attach: function() {
     VeldoPage.attach();
@@ -334,7 +378,11 @@ mergeInto(LibraryManager.library, {
     }
     VeldoPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     VeldoPage.context.putImageData(VeldoPage.image, 0, 0);
-    if (VeldoPage.frames++ === 0) VeldoPage.firstFrame = performance.now();
+    if (VeldoPage.frames++ === 0) {
+      VeldoPage.firstFrame = performance.now();
+      performance.mark('veldo-frame');
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+    }
   },
 
   // The speaker's beep: a short square tone through Web Audio. The sound system is made at the
@@ -395,25 +443,16 @@ mergeInto(LibraryManager.library, {
   veldo_web_open_storage__deps: ['$VeldoPage'],
   veldo_web_open_storage: function(workPtr, shippedPtr) {
     return Asyncify.handleSleep(function(wakeUp) {
+      performance.mark('veldo-storage');
       var work = UTF8ToString(workPtr);
       var shipped = UTF8ToString(shippedPtr);
       // The program's directory lives in memory: the shipped files are links to their packed
-      // copies, so nothing is copied or compared at start-up; the user's own files come from a
-      // stored copy in the browser's storage, which holds nothing else.
-      // The stored copy's place names its database in the browser; the documents of every
-      // earlier visit are in the one of this name.
-      var store = '/veldo';
-      var persistent = true;
+      // copies, so nothing is copied or compared at start-up; the user's own files come from the
+      // stored copy, read in while the program was still being compiled.
       FS.mkdir(work);
-      FS.mkdir(store);
-      try {
-        FS.mount(IDBFS, {}, store);
-      } catch (e) {
-        persistent = false;
-      }
-      var bringIn = function() {
+      VeldoPage.openStore(function(persistent) {
+        var store = VeldoPage.store;
         VeldoPage.work = work;
-        VeldoPage.store = store;
         VeldoPage.persistent = persistent;
         VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
           return name !== '.' && name !== '..';
@@ -440,19 +479,10 @@ mergeInto(LibraryManager.library, {
           }
         });
         if (Module['onStorage']) Module['onStorage'](persistent);
-        VeldoPage.save();
+        // What was brought in is saved at the program's first wait, after its first picture.
+        setTimeout(VeldoPage.save, 0);
+        performance.mark('veldo-storage-done');
         wakeUp(persistent ? 1 : 0);
-      };
-      if (!persistent) {
-        bringIn();
-        return;
-      }
-      FS.syncfs(true, function(error) {
-        if (error) {
-          err('VELDO: this browser keeps no documents: ' + error);
-          persistent = false;
-        }
-        bringIn();
       });
     });
   },
