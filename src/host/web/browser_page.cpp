@@ -15,6 +15,7 @@ void veldo_web_wait(double ms, int wake_on_input);
 void veldo_web_beep();
 int veldo_web_open_storage(const char* work, const char* shipped);
 void veldo_web_save_directory();
+void veldo_web_bring_in(const char* name);
 void veldo_web_offer_download(const char* file_name, const char* text, int length);
 void veldo_web_program_ended(int status);
 void veldo_web_show_keys(const char* keys);
@@ -69,6 +70,10 @@ void BrowserPage::Beep() {
 
 bool OpenBrowserStorage(const std::string& work, const std::string& shipped) {
   return veldo_web_open_storage(work.c_str(), shipped.c_str()) != 0;
+}
+
+void BringInBrowserFile(std::string_view name) {
+  veldo_web_bring_in(std::string(name).c_str());
 }
 
 void SaveBrowserDirectory() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/web/web_host.h"
@@ -26,6 +27,9 @@ class BrowserPage final : public WebPlatform {
 // that is done; false when the browser keeps nothing (the documents then last as long as the
 // page).
 bool OpenBrowserStorage(const std::string& work, const std::string& shipped);
+// Returns once the file the program is about to open or look up (a name or a path) is in the
+// directory, if it is a shipped file still on its way (the pictures come after the first frame).
+void BringInBrowserFile(std::string_view name);
 // Saves the directory into the browser's storage and lists the documents on the page.
 void SaveBrowserDirectory();
 // Offers a text file for download on the page.

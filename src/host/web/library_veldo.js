@@ -230,6 +230,9 @@ mergeInto(LibraryManager.library, {
           firstFrame: VeldoPage.firstFrame,
           waits: VeldoPage.waits,
           saves: VeldoPage.saves,
+          pictures: VeldoPage.pictures === true,
+          waitingForPictures: VeldoPage.waitingForPictures > 0,
+          picturesWaited: VeldoPage.picturesWaited,
           saving: VeldoPage.saving,
           queued: VeldoPage.queue.length,
           width: canvas.width,
@@ -271,6 +274,59 @@ mergeInto(LibraryManager.library, {
         if (a[i] !== b[i]) return false;
       }
       return true;
+    },
+
+    // The pictures (pictures.data: a line of JSON listing each file's name and size, then their
+    // bytes in that order) come after the program's first frame, into the shipped files with a
+    // link to each in the directory. null before they are asked for; then [] of callbacks
+    // waiting for them; then true once they are in (or could not be had: a picture missing then
+    // is missing on its page, as any file is).
+    pictures: null,
+    waitingForPictures: 0,  // 1 while the program waits for them
+    picturesWaited: 0,      // how many times it has
+    shippedDirectory: '',
+    loadPictures: function(then) {
+      var state = VeldoPage.pictures;
+      if (state === true) {
+        if (then) then();
+        return;
+      }
+      if (state) {
+        if (then) state.push(then);
+        return;
+      }
+      var waiting = VeldoPage.pictures = then ? [then] : [];
+      var done = function() {
+        VeldoPage.pictures = true;
+        waiting.forEach(function(f) { f(); });
+      };
+      fetch('pictures.data', {credentials: 'same-origin'}).then(function(response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function(buffer) {
+        var bytes = new Uint8Array(buffer);
+        var end = bytes.indexOf(10);
+        var files = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+        var at = end + 1;
+        var shipped = VeldoPage.shippedDirectory, work = VeldoPage.work;
+        files.forEach(function(file) {
+          var name = file[0], size = file[1];
+          var to = work + '/' + name;
+          FS.writeFile(shipped + '/' + name, bytes.subarray(at, at + size));
+          at += size;
+          if (VeldoPage.shipped.indexOf(name) < 0) VeldoPage.shipped.push(name);
+          // A copy kept by an earlier version gives way to the link, as the data files' do.
+          var there = FS.analyzePath(to);
+          if (there.exists && FS.isFile(FS.lstat(to).mode)) {
+            FS.unlink(to);
+            there.exists = false;
+          }
+          if (!there.exists) FS.symlink(shipped + '/' + name, to);
+        });
+        performance.mark('veldo-pictures');
+      }).catch(function(e) {
+        err('VELDO: the pictures could not be loaded: ' + e);
+      }).then(done);
     },
 
     // The stored copy of the user's files, in the browser's storage: mounted and read in as
@@ -382,6 +438,7 @@ mergeInto(LibraryManager.library, {
       VeldoPage.firstFrame = performance.now();
       performance.mark('veldo-frame');
       if (Module['onFirstFrame']) Module['onFirstFrame']();
+      setTimeout(function() { VeldoPage.loadPictures(null); }, 0);
     }
   },
 
@@ -453,6 +510,7 @@ mergeInto(LibraryManager.library, {
       VeldoPage.openStore(function(persistent) {
         var store = VeldoPage.store;
         VeldoPage.work = work;
+        VeldoPage.shippedDirectory = shipped;
         VeldoPage.persistent = persistent;
         VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
           return name !== '.' && name !== '..';
@@ -483,6 +541,26 @@ mergeInto(LibraryManager.library, {
         setTimeout(VeldoPage.save, 0);
         performance.mark('veldo-storage-done');
         wakeUp(persistent ? 1 : 0);
+      });
+    });
+  },
+
+  // Before the program opens or looks up a file: while the pictures are on their way, a name
+  // that is not in the directory yet waits for them (the program's stack kept meanwhile).
+  veldo_web_bring_in__deps: ['$VeldoPage'],
+  veldo_web_bring_in: function(namePtr) {
+    // (Coming back from the wait, the call is made again and must go the same way.)
+    if (Asyncify.state === Asyncify.State.Normal) {
+      if (VeldoPage.pictures === true || !VeldoPage.work) return;
+      var name = UTF8ToString(namePtr).split(/[\\/:]/).pop().toUpperCase();
+      if (name && FS.analyzePath(VeldoPage.work + '/' + name).exists) return;
+    }
+    return Asyncify.handleSleep(function(wakeUp) {
+      VeldoPage.waitingForPictures++;
+      VeldoPage.picturesWaited++;
+      VeldoPage.loadPictures(function() {
+        VeldoPage.waitingForPictures--;
+        wakeUp();
       });
     });
   },
