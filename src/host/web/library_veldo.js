@@ -12,6 +12,11 @@
 // and calls Module.veldoDownload(name) to download a document, Module.veldoKey(name) for a key
 // of the strip or of the phone's keyboard (a browser key name, or one character), and
 // Module.veldoLoad(name, bytes) to put a document file from the device into the directory.
+//
+// The start's steps are marked on the page's performance timeline (veldo-store and
+// veldo-store-done: the stored copy read in; veldo-storage and veldo-storage-done: the directory
+// made; veldo-frame: the first picture; veldo-pictures: the pictures in), which
+// bench/web_first_frame.py reads beside the page's own marks.
 
 mergeInto(LibraryManager.library, {
   $VeldoPage: {
