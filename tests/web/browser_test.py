@@ -564,6 +564,8 @@ def check_bad_setting(dt, page, veldo_run_binary, data, shots):
     problems = []
     page.open("profile=0&mouse=0")
     dt.evaluate(PUT_STORED_FILE % (json.dumps("not a setting\r\n"), json.dumps("/veldo/SETUP.DAT")))
+    # The setting is also kept beside the stored copy, for the start: damaged there too.
+    dt.evaluate("localStorage.setItem('veldo-setup', %s)" % json.dumps("not a setting\r\n"))
     # A copy of a shipped file, as earlier versions of the page stored them, damaged too: the
     # page reads the shipped file and drops the copy.
     dt.evaluate(PUT_STORED_FILE % (json.dumps("\"X\"\r\n"), json.dumps("/veldo/BRNAMES.DAT")))
@@ -584,8 +586,12 @@ def check_bad_setting(dt, page, veldo_run_binary, data, shots):
         problems.append("a stored copy of a shipped file was kept")
     stored = stored_file(dt, "SETUP.DAT")
     with open(os.path.join(data, "SETUP.DAT"), "rb") as f:
-        if stored != f.read():
-            problems.append(f"the stored setting is {stored!r}, not the shipped one")
+        shipped = f.read()
+    if stored != shipped:
+        problems.append(f"the stored setting is {stored!r}, not the shipped one")
+    kept = dt.evaluate("localStorage.getItem('veldo-setup')")
+    if kept is None or kept.encode("latin-1") != shipped:
+        problems.append(f"the setting kept for the start is {kept!r}, not the shipped one")
     for p in problems:
         print("     " + p, flush=True)
     print("ok   a damaged stored setting and an old copy of a shipped file give way to the shipped ones" if not problems
@@ -607,16 +613,16 @@ def check_picture_on_its_way(dt, page, veldo_run_binary, data, shots, keep):
         for word in words[:-1]:
             page.step(word, 2)
         state = page.state()
-        if state["pictures"] or state["picturesWaited"]:
+        if state["pictures"] or state["filesWaited"]:
             problems.append(f"the pictures were in, or waited for, before the breed page: {state}")
         # The last click opens the breed page, which waits for its picture.
         verb, button, where = words[-1].split(":")
         x, y = (int(v) for v in where.split(","))
         page.click(button, x, y, 640, page.height())
         deadline = time.time() + 20
-        while time.time() < deadline and not page.state()["waitingForPictures"]:
+        while time.time() < deadline and not page.state()["waitingForFiles"]:
             time.sleep(0.03)
-        if not page.state()["waitingForPictures"]:
+        if not page.state()["waitingForFiles"]:
             problems.append(f"the breed page does not wait for the pictures: {page.state()}")
     finally:
         QuietHandler.pictures.set()

@@ -41,6 +41,7 @@ mergeInto(LibraryManager.library, {
     persistent: false,
     saving: false,
     saveAgain: false,
+    savePending: false,  // a save waiting for the stored copy to be read in
 
     kinds: {key: 1, move: 2, press: 3, release: 4, blur: 5},
 
@@ -236,9 +237,9 @@ mergeInto(LibraryManager.library, {
           waits: VeldoPage.waits,
           saves: VeldoPage.saves,
           pictures: VeldoPage.pictures === true,
-          waitingForPictures: VeldoPage.waitingForPictures > 0,
-          picturesWaited: VeldoPage.picturesWaited,
-          saving: VeldoPage.saving,
+          waitingForFiles: VeldoPage.waitingForFiles > 0,
+          filesWaited: VeldoPage.filesWaited,
+          saving: VeldoPage.saving || VeldoPage.savePending,
           queued: VeldoPage.queue.length,
           width: canvas.width,
           height: canvas.height
@@ -287,8 +288,8 @@ mergeInto(LibraryManager.library, {
     // waiting for them; then true once they are in (or could not be had: a picture missing then
     // is missing on its page, as any file is).
     pictures: null,
-    waitingForPictures: 0,  // 1 while the program waits for them
-    picturesWaited: 0,      // how many times it has
+    waitingForFiles: 0,  // 1 while the program waits for them or the stored copy
+    filesWaited: 0,      // how many times it has
     shippedDirectory: '',
     loadPictures: function(then) {
       var state = VeldoPage.pictures;
@@ -372,9 +373,81 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The setting as last saved, kept beside the stored copy (which the browser reads in more
+    // slowly) so that the program can start with it at once: its bytes, or null.
+    settingKey: 'veldo-setup',
+    keptSetting: function() {
+      var text = null;
+      try {
+        text = localStorage.getItem(VeldoPage.settingKey);
+      } catch (e) {
+        // A browser that keeps nothing: the shipped setting.
+      }
+      if (text === null) return null;
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+      return bytes;
+    },
+    keepSetting: function(bytes) {
+      try {
+        if (bytes) {
+          localStorage.setItem(VeldoPage.settingKey, String.fromCharCode.apply(null, bytes));
+        } else {
+          localStorage.removeItem(VeldoPage.settingKey);
+        }
+      } catch (e) {
+        // Kept in the stored copy only: the next start waits for the setting there.
+      }
+    },
+    // The shipped setting the program started with when none was kept: a stored one (kept by an
+    // earlier version of the page) takes its place once it is read in, unless the program has
+    // changed the setting meanwhile.
+    givenSetting: null,
+
+    // The stored copy, read in: its files join the directory. A copy of a shipped file kept by
+    // an earlier version is dropped (SETUP.DAT excepted: the setting is the user's); a file the
+    // program has written meanwhile is the newer one and stays.
+    bringInStored: function(persistent) {
+      var store = VeldoPage.store, work = VeldoPage.work;
+      VeldoPage.persistent = persistent;
+      FS.readdir(store).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var from = store + '/' + name, to = work + '/' + name;
+        if (!FS.isFile(FS.stat(from).mode)) return;
+        if (name !== 'SETUP.DAT' && VeldoPage.shipped.indexOf(name) >= 0) {
+          FS.unlink(from);
+          return;
+        }
+        if (name === 'SETUP.DAT') {
+          var given = VeldoPage.givenSetting;
+          if (!given || !FS.analyzePath(to).exists ||
+              !VeldoPage.sameBytes(FS.readFile(to), given)) {
+            return;
+          }
+        } else if (FS.analyzePath(to).exists) {
+          return;
+        }
+        FS.writeFile(to, FS.readFile(from));
+      });
+      VeldoPage.givenSetting = null;
+      if (Module['onStorage']) Module['onStorage'](persistent);
+      VeldoPage.save();
+    },
+
     // Makes the stored copy of the directory hold the user's files as they are now, then hands
-    // it to the browser's storage.
+    // it to the browser's storage. Until the stored copy is read in, that waits.
     save: function() {
+      var state = VeldoPage.storeState;
+      if (state !== true && state !== false) {
+        if (!VeldoPage.savePending) {
+          VeldoPage.savePending = true;
+          VeldoPage.openStore(function() {
+            VeldoPage.savePending = false;
+            VeldoPage.save();
+          });
+        }
+        return;
+      }
       VeldoPage.listDocuments();
       if (!VeldoPage.persistent) return;
       if (VeldoPage.saving) {
@@ -392,6 +465,8 @@ mergeInto(LibraryManager.library, {
       FS.readdir(store).forEach(function(name) {
         if (name !== '.' && name !== '..' && own.indexOf(name) < 0) FS.unlink(store + '/' + name);
       });
+      VeldoPage.keepSetting(own.indexOf('SETUP.DAT') >= 0 ? FS.readFile(work + '/SETUP.DAT')
+                                                          : null);
       VeldoPage.saving = true;
       FS.syncfs(false, function(error) {
         VeldoPage.saving = false;
@@ -504,68 +579,54 @@ mergeInto(LibraryManager.library, {
 
   veldo_web_open_storage__deps: ['$VeldoPage'],
   veldo_web_open_storage: function(workPtr, shippedPtr) {
-    return Asyncify.handleSleep(function(wakeUp) {
-      performance.mark('veldo-storage');
-      var work = UTF8ToString(workPtr);
-      var shipped = UTF8ToString(shippedPtr);
-      // The program's directory lives in memory: the shipped files are links to their packed
-      // copies, so nothing is copied or compared at start-up; the user's own files come from the
-      // stored copy, read in while the program was still being compiled.
-      FS.mkdir(work);
-      VeldoPage.openStore(function(persistent) {
-        var store = VeldoPage.store;
-        VeldoPage.work = work;
-        VeldoPage.shippedDirectory = shipped;
-        VeldoPage.persistent = persistent;
-        VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
-          return name !== '.' && name !== '..';
-        });
-        // The stored files; a copy of a shipped file kept by an earlier version is dropped
-        // (SETUP.DAT excepted: the setting is the user's).
-        FS.readdir(store).forEach(function(name) {
-          if (name === '.' || name === '..') return;
-          var from = store + '/' + name;
-          if (!FS.isFile(FS.stat(from).mode)) return;
-          if (name !== 'SETUP.DAT' && VeldoPage.shipped.indexOf(name) >= 0) {
-            FS.unlink(from);
-            return;
-          }
-          FS.writeFile(work + '/' + name, FS.readFile(from));
-        });
-        VeldoPage.shipped.forEach(function(name) {
-          var to = work + '/' + name;
-          if (FS.analyzePath(to).exists) return;
-          if (name === 'SETUP.DAT') {
-            FS.writeFile(to, FS.readFile(shipped + '/' + name));
-          } else {
-            FS.symlink(shipped + '/' + name, to);
-          }
-        });
-        if (Module['onStorage']) Module['onStorage'](persistent);
-        // What was brought in is saved at the program's first wait, after its first picture.
-        setTimeout(VeldoPage.save, 0);
-        performance.mark('veldo-storage-done');
-        wakeUp(persistent ? 1 : 0);
-      });
+    performance.mark('veldo-storage');
+    var work = UTF8ToString(workPtr);
+    var shipped = UTF8ToString(shippedPtr);
+    // The program's directory lives in memory: the shipped files are links to their packed
+    // copies, so nothing is copied or compared at start-up. The program starts at once with the
+    // setting kept beside the stored copy (or the shipped one); the user's other files come
+    // from the stored copy behind it, and a file opened before they are in waits for them.
+    FS.mkdir(work);
+    VeldoPage.work = work;
+    VeldoPage.shippedDirectory = shipped;
+    VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
+      return name !== '.' && name !== '..';
     });
+    var kept = VeldoPage.keptSetting();
+    var setting = kept;
+    if (!setting && VeldoPage.shipped.indexOf('SETUP.DAT') >= 0) {
+      setting = FS.readFile(shipped + '/SETUP.DAT');
+    }
+    if (setting) FS.writeFile(work + '/SETUP.DAT', setting);
+    VeldoPage.givenSetting = kept ? null : setting;
+    VeldoPage.shipped.forEach(function(name) {
+      if (name !== 'SETUP.DAT') FS.symlink(shipped + '/' + name, work + '/' + name);
+    });
+    performance.mark('veldo-storage-done');
+    VeldoPage.openStore(VeldoPage.bringInStored);
   },
 
-  // Before the program opens or looks up a file: while the pictures are on their way, a name
-  // that is not in the directory yet waits for them (the program's stack kept meanwhile).
+  // Before the program opens or looks up a file: while the stored copy or the pictures are on
+  // their way, a name that is not in the directory yet waits for them (the program's stack kept
+  // meanwhile).
   veldo_web_bring_in__deps: ['$VeldoPage'],
   veldo_web_bring_in: function(namePtr) {
     // (Coming back from the wait, the call is made again and must go the same way.)
     if (Asyncify.state === Asyncify.State.Normal) {
-      if (VeldoPage.pictures === true || !VeldoPage.work) return;
+      if (!VeldoPage.work) return;
+      var stored = VeldoPage.storeState === true || VeldoPage.storeState === false;
+      if (stored && VeldoPage.pictures === true) return;
       var name = UTF8ToString(namePtr).split(/[\\/:]/).pop().toUpperCase();
       if (name && FS.analyzePath(VeldoPage.work + '/' + name).exists) return;
     }
     return Asyncify.handleSleep(function(wakeUp) {
-      VeldoPage.waitingForPictures++;
-      VeldoPage.picturesWaited++;
-      VeldoPage.loadPictures(function() {
-        VeldoPage.waitingForPictures--;
-        wakeUp();
+      VeldoPage.waitingForFiles++;
+      VeldoPage.filesWaited++;
+      VeldoPage.openStore(function() {
+        VeldoPage.loadPictures(function() {
+          VeldoPage.waitingForFiles--;
+          wakeUp();
+        });
       });
     });
   },

@@ -45,7 +45,7 @@ function(veldo_web_page)
 
   target_link_options(veldo_web PRIVATE
     -sASYNCIFY
-    "SHELL:-sASYNCIFY_IMPORTS=['veldo_web_wait','veldo_web_open_storage','veldo_web_bring_in']"
+    "SHELL:-sASYNCIFY_IMPORTS=['veldo_web_wait','veldo_web_bring_in']"
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
