@@ -9,7 +9,10 @@ libraries), and the shared objects it has mapped; and the time of `--version` al
 Medians of several runs, the programs taking turns; then each one's first frame and resident
 memory as a ratio of dialog's (and whiptail's). `veldo --printer none` is measured beside it as
 the floor of a start that asks the print system nothing; --also PATH adds another veldo (an
-earlier build, say) to the same run. Run by hand; it is not a test.
+earlier build, say) to the same run. Run by hand; it is not a test. The program as it ships is
+a Release build, installed stripped (cmake --install build-rel --strip --prefix DIR, then
+--veldo DIR/bin/veldo); only that build lays the code a text start runs side by side, so the
+default build/veldo holds more code pages.
 
     bench/startup.py [--veldo PATH] [--also PATH] [--runs N] [--term TERM] [--size COLSxROWS]
 """
