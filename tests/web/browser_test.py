@@ -12,8 +12,9 @@ page shows the opening screen, from 1280 px on the side panel stands beside the 
 page opened as a file says how to serve it. Then the page on a phone, upright and on its side, by
 touch alone: the layout, the key strip, the advisor, the names list held, a health record typed on
 the phone's keyboard and saved with the strip's F1, the page again with the network cut (a breed
-page with its picture, the record), the record downloaded and loaded back, and the installability of the page. Python's standard library
-only.
+page with its picture, the record), the record downloaded and loaded back, and the installability
+of the page. And a breed page opened before the pictures have come waits for its picture. Python's
+standard library only.
 
 usage: browser_test.py --page DIR --veldo-run FILE --data DIR [--chromium FILE] [--keep DIR]
 """
