@@ -735,6 +735,7 @@ struct Measured {
   std::string name;
   std::size_t veldo = 0;
   int floor = 0;
+  std::size_t frames = 0;  // how many updates the host sent
 };
 
 const veldo::host::TerminalDescription& Xterm() {
@@ -779,6 +780,8 @@ std::vector<Measured> Measure(const std::vector<Action>& actions, int profile, b
         std::abort();
       }
       m.veldo += host.frames[f].bytes.size();
+      if (const char* dump = std::getenv("DUMPACTION"); dump && m.name == dump) std::fprintf(stderr, "%s\n", host.frames[f].bytes.c_str());
+      ++m.frames;
     }
     if (!m.name.empty()) result.push_back(m);
   }
@@ -852,6 +855,7 @@ void BM_TerminalWholeScreens(benchmark::State& state) {
     state.counters[m.name + ".veldo"] = static_cast<double>(m.veldo);
     state.counters[m.name + ".floor"] = m.floor;
     state.counters[m.name + ".x_floor"] = ratio;
+    state.counters[m.name + ".frames"] = static_cast<double>(m.frames);
     if (m.name != "down" && m.name != "up") worst = std::max(worst, ratio);
   }
   state.counters["worst_whole_screen.x_floor"] = worst;
