@@ -4,11 +4,15 @@
 
 For each program: the time from exec to the first complete frame, the bytes it wrote until
 then (the first paint, with everything sent to set the terminal up), its resident memory once
-the frame is up, and the shared objects it has mapped; and the time of `--version` alone.
+the frame is up (and of it, the pages of its own and those of files: the program, the
+libraries), and the shared objects it has mapped; and the time of `--version` alone.
 Medians of several runs, the programs taking turns; then each one's first frame and resident
 memory as a ratio of dialog's (and whiptail's). `veldo --printer none` is measured beside it as
 the floor of a start that asks the print system nothing; --also PATH adds another veldo (an
-earlier build, say) to the same run. Run by hand; it is not a test.
+earlier build, say) to the same run. Run by hand; it is not a test. The program as it ships is
+a Release build, installed stripped (cmake --install build-rel --strip --prefix DIR, then
+--veldo DIR/bin/veldo); only that build lays the code a text start runs side by side, so the
+default build/veldo holds more code pages.
 
     bench/startup.py [--veldo PATH] [--also PATH] [--runs N] [--term TERM] [--size COLSxROWS]
 """
@@ -32,7 +36,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def start(argv, cwd, env, cols, rows, marker, timeout=10.0):
-    """Runs argv in a pty; returns (seconds to marker, bytes until marker, rss kB, objects)."""
+    """Runs argv in a pty; returns (seconds to marker, bytes until marker, rss kB, objects,
+    anonymous rss kB, file rss kB)."""
     t0 = time.perf_counter()
     pid, fd = pty.fork()
     if pid == 0:
@@ -52,13 +57,17 @@ def start(argv, cwd, env, cols, rows, marker, timeout=10.0):
                 seen = time.perf_counter() - t0
                 size = len(data)
                 break
-    rss = objects = None
+    rss = objects = anon = files = None
     if seen is not None:
         time.sleep(0.2)  # let the frame settle, then read what the process holds
         with open(f"/proc/{pid}/status") as f:
             for line in f:
                 if line.startswith("VmRSS:"):
                     rss = int(line.split()[1])
+                elif line.startswith("RssAnon:"):
+                    anon = int(line.split()[1])
+                elif line.startswith("RssFile:"):
+                    files = int(line.split()[1])
         with open(f"/proc/{pid}/maps") as f:
             paths = {line.split()[-1] for line in f if ".so" in line.split()[-1]}
         objects = len(paths)
@@ -67,7 +76,7 @@ def start(argv, cwd, env, cols, rows, marker, timeout=10.0):
     os.close(fd)
     if seen is None:
         raise RuntimeError(f"{argv[0]}: no frame with {marker!r}: {data[-200:]!r}")
-    return seen, size, rss, objects
+    return seen, size, rss, objects, anon, files
 
 
 def version_time(argv, runs):
@@ -114,7 +123,7 @@ def main():
                                           "40"], b"Press Any Key or CLICK", None))
         print(f"TERM={args.term}, {cols}x{rows}, {args.runs} runs interleaved: median (fastest)")
         print(f"{'program':10} {'first frame':>18} {'first paint':>12} {'resident':>10} "
-              f"{'objects':>8} {'--version':>18}")
+              f"{'own+files':>14} {'objects':>8} {'--version':>18}")
         # The programs take turns, so that a busy machine slows them alike.
         results = {name: [] for name, *_ in programs}
         versions = {name: [] for name, *_ in programs}
@@ -129,10 +138,12 @@ def main():
             size = statistics.median(x[1] for x in r)
             rss = statistics.median(x[2] for x in r) / 1024
             objects = statistics.median(x[3] for x in r)
+            parts = (f"{statistics.median(x[4] for x in r):.0f}+"
+                     f"{statistics.median(x[5] for x in r):.0f} kB")
             v = versions[name]
             vtext = (f"{statistics.median(v) * 1000:6.1f} ({min(v) * 1000:4.1f}) ms" if v else "-")
             print(f"{name:10} {statistics.median(times):6.1f} ({min(times):4.1f}) ms "
-                  f"{size:10.0f} B {rss:8.1f}MB {objects:8.0f} {vtext:>18}")
+                  f"{size:10.0f} B {rss:8.1f}MB {parts:>14} {objects:8.0f} {vtext:>18}")
         # Ratios of the medians, against each peer measured in the same run.
         for peer in ("dialog", "whiptail"):
             if peer not in results:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace veldo::pc {
 
@@ -29,8 +30,11 @@ Rgb6 StandardColour(int n) {
   return kColours.at(n & 15);
 }
 
-PlanarDisplay::PlanarDisplay() {
-  for (auto& plane : planes_) plane.assign(kPlaneSize, 0);
+PlanarDisplay::PlanarDisplay() : memory_(static_cast<std::uint8_t*>(std::calloc(4, kPlaneSize))) {
+  if (!memory_) throw std::bad_alloc();
+  for (std::size_t p = 0; p < planes_.size(); ++p) {
+    planes_[p] = {memory_.get() + p * kPlaneSize, kPlaneSize};
+  }
   for (int i = 0; i < 16; ++i) palette_[i] = StandardColour(i);
 }
 

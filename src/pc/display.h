@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace veldo::pc {
@@ -111,8 +114,16 @@ class PlanarDisplay {
   void Touch() { ++generation_; }
 
  private:
+  struct FreeMemory {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+
   ScreenMode mode_ = ScreenMode::kText80x25;
-  std::array<std::vector<std::uint8_t>, 4> planes_;
+  // The four planes, one after the other in one block of zeroed memory. A block that size comes
+  // from the system as pages not yet touched, so a program that stays in text mode, and never
+  // writes the planes, holds no memory for them.
+  std::unique_ptr<std::uint8_t[], FreeMemory> memory_;
+  std::array<std::span<std::uint8_t>, 4> planes_;
   int page_offset_ = 0;
   std::uint8_t map_mask_ = 0x0F;
   std::uint8_t bit_mask_ = 0xFF;
