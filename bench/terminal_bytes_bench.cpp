@@ -780,7 +780,6 @@ std::vector<Measured> Measure(const std::vector<Action>& actions, int profile, b
         std::abort();
       }
       m.veldo += host.frames[f].bytes.size();
-      if (const char* dump = std::getenv("DUMPACTION"); dump && m.name == dump) std::fprintf(stderr, "%s\n", host.frames[f].bytes.c_str());
       ++m.frames;
     }
     if (!m.name.empty()) result.push_back(m);
