@@ -81,10 +81,10 @@ def screen_bytes(argv, cwd, env, keys):
     """The bytes written for the first screen and after each key of `keys`."""
     pid, fd = spawn(argv, cwd, env)
     try:
-        counts = [len(drain(fd, quiet=0.5))]
+        counts = [len(drain(fd, quiet=1.0, first=2.0))]
         for k in keys:
             os.write(fd, k)
-            counts.append(len(drain(fd, quiet=0.5)))
+            counts.append(len(drain(fd, quiet=1.0, first=2.0)))
         return counts
     finally:
         os.kill(pid, signal.SIGKILL)

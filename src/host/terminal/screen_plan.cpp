@@ -3,8 +3,8 @@
 // pen changes, erases, cursor steps and characters, found by searching the row's cells from
 // left to right, then the rows are joined by the shortest cursor move between them.
 #include <algorithm>
+#include <array>
 #include <limits>
-#include <map>
 #include <tuple>
 #include <vector>
 
@@ -88,7 +88,12 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
       backgrounds.push_back(want[c].background);
     }
   }
-  if (pen_known_) add(pen_);
+  if (pen_known_) {
+    add(pen_);
+    if (std::find(backgrounds.begin(), backgrounds.end(), pen_.background) == backgrounds.end()) {
+      backgrounds.push_back(pen_.background);
+    }
+  }
   for (std::uint8_t b : backgrounds) add({7, b, false});
   const std::size_t characters = pens.size();
   for (std::size_t i = 0; i < characters; ++i) {
@@ -109,12 +114,6 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
     int argument = 0;                  // kPen: the pen; kErase: the cells; kJump: the column
   };
   using Key = std::tuple<int, int, int>;  // pen (index, or none), erased end (0: none), its bg
-  std::vector<std::map<Key, Node>> nodes(kColumns + 1);
-  auto reach = [&](int c, const Key& key, int cost, Op op, int from_column, const Key& from,
-                   int argument) {
-    Node& n = nodes[static_cast<std::size_t>(c)][key];
-    if (cost < n.cost) n = {cost, op, from_column, from, argument};
-  };
   auto erased_done = [&](int c, int end, int background) {
     return c < end ? want[c].Blank() && want[c].background == background : done_as_shown(c);
   };
@@ -160,6 +159,44 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
       run_ends.push_back(x);
     }
   }
+  // The nodes of each column, found through a table of every key the row can have.
+  std::array<int, kColumns + 1> end_slot{};
+  for (std::size_t k = 0; k < run_ends.size(); ++k) {
+    end_slot[static_cast<std::size_t>(run_ends[k])] = static_cast<int>(k + 1);
+  }
+  std::array<int, 16> background_slot{};
+  for (std::size_t k = 0; k < backgrounds.size(); ++k) {
+    background_slot[backgrounds[k] & 15] = static_cast<int>(k);
+  }
+  const std::size_t keys = (pens.size() + 1) * (run_ends.size() + 1) * backgrounds.size();
+  auto slot_of = [&](const Key& key) {
+    const auto [pen, end, background] = key;
+    const std::size_t b = end == 0 ? 0 : static_cast<std::size_t>(background_slot[background & 15]);
+    return (static_cast<std::size_t>(pen + 1) * (run_ends.size() + 1) +
+            static_cast<std::size_t>(end_slot[static_cast<std::size_t>(end)])) *
+               backgrounds.size() +
+           b;
+  };
+  struct Column {
+    std::vector<std::pair<Key, Node>> nodes;
+    std::vector<int> index;  // by key slot: the node's place in `nodes`, -1 for none
+  };
+  std::vector<Column> nodes(kColumns + 1);
+  for (Column& column : nodes) column.index.assign(keys, -1);
+  auto node_at = [&](int c, const Key& key) -> Node& {
+    Column& column = nodes[static_cast<std::size_t>(c)];
+    int& i = column.index[slot_of(key)];
+    if (i < 0) {
+      i = static_cast<int>(column.nodes.size());
+      column.nodes.emplace_back(key, Node{});
+    }
+    return column.nodes[static_cast<std::size_t>(i)].second;
+  };
+  auto reach = [&](int c, const Key& key, int cost, Op op, int from_column, const Key& from,
+                   int argument) {
+    Node& n = node_at(c, key);
+    if (cost < n.cost) n = {cost, op, from_column, from, argument};
+  };
   auto glyph_size = [&](int c) {
     return want[c].Blank() ? 1 : static_cast<int>(glyphs_[want[c].code].size);
   };
@@ -176,7 +213,7 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
   Key best_key{};
   int best_column = -1, best_cost = std::numeric_limits<int>::max();
   for (int c = 0; c <= kColumns; ++c) {
-    auto& here = nodes[static_cast<std::size_t>(c)];
+    auto& here = nodes[static_cast<std::size_t>(c)].nodes;
     // Pen changes and erases where nothing is erased ahead.
     std::vector<std::pair<Key, int>> plain;
     for (const auto& [key, node] : here) {
@@ -243,7 +280,7 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
   int c = best_column;
   Key key = best_key;
   for (;;) {
-    const Node& n = nodes[static_cast<std::size_t>(c)].at(key);
+    const Node& n = node_at(c, key);
     ops.emplace_back(n.op, n.from_column, n.argument);
     if (n.op == Op::kEnter) break;
     c = n.from_column;
