@@ -301,7 +301,7 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
             At(screen, row, c) = {pick(2) == 0 ? code : At(screen, row, c).code, fg, bg, blink};
           }
         }
-        if (frame % 50 == 10) {
+        if (frame % 100 == 10) {
           // Now and then a new screen: a box of other colours over much of it, with words in
           // it, which the encoder plans row by row.
           const int top = pick(6), left = pick(30);

@@ -27,6 +27,13 @@ std::string Sequence(int n, char final_byte) {
   return s;
 }
 
+// The length of Sequence(n, final).
+int SequenceLength(int n) {
+  int digits = 0;
+  for (int m = n; m > 0; m /= 10) ++digits;
+  return 3 + (n == 1 ? 0 : digits);
+}
+
 }  // namespace
 
 std::string ScreenEncoder::MoveBytes(int from_row, int from_column, int row, int column) const {
@@ -233,10 +240,13 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
       }
       for (const auto& [key, cost] : plain) {
         const int background = pens[static_cast<std::size_t>(std::get<0>(key))].background;
+        // To the end of one of the next few runs of blanks, or of the row.
+        int runs = 0;
         for (int reach_end : run_ends) {
           if (reach_end <= c) continue;
+          if (++runs > 8 && reach_end != kColumns) continue;
           const int n = reach_end - c;
-          int bytes = static_cast<int>(Sequence(n, 'X').size());
+          int bytes = SequenceLength(n);
           if (c + n == kColumns && can_erase_line) bytes = 3;
           reach(c, {std::get<0>(key), c + n, background}, cost + bytes, Op::kErase, c, key, n);
         }
@@ -268,8 +278,8 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
         }
       }
       if (next > c && next < kColumns) {
-        const int bytes = static_cast<int>(std::min(
-            Sequence(next - c, 'C').size(), Sequence(next + origin_column_ + 1, 'G').size()));
+        const int bytes =
+            std::min(SequenceLength(next - c), SequenceLength(next + origin_column_ + 1));
         reach(next, onward(next, pen), node.cost + bytes, Op::kJump, c, key, next);
       }
     }
