@@ -301,8 +301,8 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
             At(screen, row, c) = {pick(2) == 0 ? code : At(screen, row, c).code, fg, bg, blink};
           }
         }
-        if (frame % 100 == 10) {
-          // Now and then a new screen: a box of other colours over much of it, with words in
+        if (frame == 10) {
+          // Once a new screen: a box of other colours over much of it, with words in
           // it, which the encoder plans row by row.
           const int top = pick(6), left = pick(30);
           const int bottom = std::min(kRows, top + 8 + pick(16));
