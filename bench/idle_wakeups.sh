@@ -88,7 +88,7 @@ fi
 # The window: profile 2, the main menu, idle.
 if [ -z "${DISPLAY:-}" ]; then
   n=$((100 + RANDOM % 100))
-  Xvfb ":$n" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=":$n"
   sleep 1

@@ -6,7 +6,9 @@ Serves the built page and a plain page (one canvas, one fill) on 127.0.0.1, open
 headless Chromium in turn (interleaved rounds, a fresh storage for the page on its first visit
 of a round, then a second visit with the storage kept), and reads the time from the start of
 the navigation to the first frame on the canvas: for the page, the frame the program presents;
-for the plain page, its one fill. Prints the medians and their ratios.
+for the plain page, its one fill. Prints the medians and their ratios, the bytes the first visit
+downloads before its first frame, and when each step of the page's start (its performance marks)
+is done, as medians.
 
 usage: web_first_frame.py --page DIR [--rounds N] [--chromium FILE]
 """
@@ -32,11 +34,24 @@ window.firstFrame = performance.now();
 </script></body></html>
 """
 
-# The page keeps the time of its first present.
+# The page keeps the time of its first present; beside it, the bytes of the files it had by then
+# (the page's own and every file finished before the frame) and its start-up marks.
 PAGE_FRAME = """new Promise(function(resolve) {
   (function check() {
     var s = window.Module && Module.veldoState ? Module.veldoState() : null;
-    if (s && s.firstFrame) resolve(s.firstFrame); else setTimeout(check, 5);
+    if (!s || !s.firstFrame) { setTimeout(check, 5); return; }
+    var bytes = 0;
+    performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .forEach(function(e) {
+          if (e.responseEnd <= s.firstFrame) bytes += e.encodedBodySize;
+        });
+    var marks = {};
+    performance.getEntriesByType('mark').forEach(function(e) {
+      if (e.name.indexOf('veldo-') === 0 && e.startTime <= s.firstFrame) {
+        marks[e.name.slice(6)] = e.startTime;
+      }
+    });
+    resolve({frame: s.firstFrame, bytes: bytes, marks: marks});
   })();
 })"""
 
@@ -66,6 +81,7 @@ def main():
     server = browser_test.serve(site)
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     first, second, plain = [], [], []
+    visits = {"first": [], "second": []}
     try:
         for _ in range(args.rounds):
             profile = tempfile.mkdtemp(prefix="veldo-first-frame-chromium-")
@@ -76,9 +92,9 @@ def main():
                 dt.call("Network.enable")
                 dt.call("Network.setCacheDisabled", cacheDisabled=False)
                 plain.append(visit(dt, base + "plain.html", PLAIN_FRAME))
-                first.append(visit(dt, base + "index.html?profile=0", PAGE_FRAME))
+                visits["first"].append(visit(dt, base + "index.html?profile=0", PAGE_FRAME))
                 time.sleep(0.5)  # the first visit's storage is written behind the program
-                second.append(visit(dt, base + "index.html?profile=0", PAGE_FRAME))
+                visits["second"].append(visit(dt, base + "index.html?profile=0", PAGE_FRAME))
             finally:
                 process.kill()
                 process.wait()
@@ -86,11 +102,25 @@ def main():
     finally:
         server.shutdown()
         shutil.rmtree(site, ignore_errors=True)
+    first = [v["frame"] for v in visits["first"]]
+    second = [v["frame"] for v in visits["second"]]
     p, f1, f2 = (statistics.median(v) for v in (plain, first, second))
     print(f"rounds: {args.rounds}")
     print(f"plain canvas page, drawn once: {p:8.1f} ms")
     print(f"VELDO, first visit:            {f1:8.1f} ms  {f1 / p:5.2f}x the plain page")
     print(f"VELDO, second visit:           {f2:8.1f} ms  {f2 / p:5.2f}x the plain page")
+    bytes_ = statistics.median(v["bytes"] for v in visits["first"])
+    print(f"first visit, bytes before the first frame: {bytes_:.0f}")
+    # The page's steps, in the order they are done: when each is, as medians over the rounds.
+    for name, got in visits.items():
+        steps = {}
+        for v in got:
+            for step, at in v["marks"].items():
+                steps.setdefault(step, []).append(at)
+        line = ", ".join(f"{step} {statistics.median(at):.0f}"
+                         for step, at in sorted(steps.items(),
+                                                key=lambda kv: statistics.median(kv[1])))
+        print(f"{name} visit, steps done at (ms): {line}")
     return 0
 
 

@@ -16,6 +16,7 @@
 #include "app/setup.h"
 #include "app/setup_step.h"
 #include "app/window_module.h"
+#include "host/core/address_sanitizer.h"
 #include "host/disk/directory_disk.h"
 #include "host/print/pdf_loader.h"
 #include "host/print/print_spooler.h"
@@ -26,7 +27,7 @@
 #define VELDO_INSTALL_DATADIR ""
 #endif
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VELDO_ADDRESS_SANITIZER
 // In the sanitizer builds: the system's message bus library, which the window's video library
 // loads, keeps one buffer of its own until the process ends.
 extern "C" const char* __lsan_default_suppressions() {

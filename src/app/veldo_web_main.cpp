@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
 
   host::OpenBrowserStorage(kWorkDirectory, kShippedDirectory);
   host::DirectoryDisk directory(kWorkDirectory);
-  host::SavingDisk disk(directory, [] { host::SaveBrowserDirectory(); });
+  host::SavingDisk disk(
+      directory, [] { host::SaveBrowserDirectory(); },
+      [](std::string_view name) { host::BringInBrowserFile(name); });
   pc::Result<app::SetupRecord> setup = app::ReadSetup(disk);
   if (!setup) {
     // A stored setting that cannot be read would stop the page at every visit: the shipped one

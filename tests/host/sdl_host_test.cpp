@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "host/core/address_sanitizer.h"
 #include "host/picture/screen_state.h"
 #include "host/sdl/sdl_input.h"
 #include "support/stubs.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if VELDO_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -173,7 +174,7 @@ TEST(SdlHostScreen, KeyChangesExactlyWhenThePictureDoes) {
 // bus connection, the X and GL libraries that the video system loads and unloads); the leak
 // checker is told to ignore what is allocated while the window opens.
 pc::Result<> StartIgnoringLibraryLeaks(SdlHost& host, pc::Machine& m) {
-#if defined(__SANITIZE_ADDRESS__)
+#if VELDO_ADDRESS_SANITIZER
   __lsan::ScopedDisabler disabler;
 #endif
   return host.Start(m);

@@ -11,9 +11,10 @@ download, and is gone after F4 and Y. And the first contact: a plain headless sc
 page shows the opening screen, from 1280 px on the side panel stands beside the screen, and the
 page opened as a file says how to serve it. Then the page on a phone, upright and on its side, by
 touch alone: the layout, the key strip, the advisor, the names list held, a health record typed on
-the phone's keyboard and saved with the strip's F1, the page again with the network cut, the
-record downloaded and loaded back, and the installability of the page. Python's standard library
-only.
+the phone's keyboard and saved with the strip's F1, the page again with the network cut (a breed
+page with its picture, the record), the record downloaded and loaded back, and the installability
+of the page. And a breed page opened before the pictures have come waits for its picture. Python's
+standard library only.
 
 usage: browser_test.py --page DIR --veldo-run FILE --data DIR [--chromium FILE] [--keep DIR]
 """
@@ -206,6 +207,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".data": "application/octet-stream"}
+    # The pictures are served once this is set: a test holds them back by clearing it.
+    pictures = threading.Event()
+    pictures.set()
+
+    def do_GET(self):
+        if self.path.split("?")[0].endswith("/pictures.data"):
+            self.pictures.wait(60)
+        super().do_GET()
 
     def log_message(self, *args):
         pass
@@ -556,6 +565,8 @@ def check_bad_setting(dt, page, veldo_run_binary, data, shots):
     problems = []
     page.open("profile=0&mouse=0")
     dt.evaluate(PUT_STORED_FILE % (json.dumps("not a setting\r\n"), json.dumps("/veldo/SETUP.DAT")))
+    # The setting is also kept beside the stored copy, for the start: damaged there too.
+    dt.evaluate("localStorage.setItem('veldo-setup', %s)" % json.dumps("not a setting\r\n"))
     # A copy of a shipped file, as earlier versions of the page stored them, damaged too: the
     # page reads the shipped file and drops the copy.
     dt.evaluate(PUT_STORED_FILE % (json.dumps("\"X\"\r\n"), json.dumps("/veldo/BRNAMES.DAT")))
@@ -576,13 +587,54 @@ def check_bad_setting(dt, page, veldo_run_binary, data, shots):
         problems.append("a stored copy of a shipped file was kept")
     stored = stored_file(dt, "SETUP.DAT")
     with open(os.path.join(data, "SETUP.DAT"), "rb") as f:
-        if stored != f.read():
-            problems.append(f"the stored setting is {stored!r}, not the shipped one")
+        shipped = f.read()
+    if stored != shipped:
+        problems.append(f"the stored setting is {stored!r}, not the shipped one")
+    kept = dt.evaluate("localStorage.getItem('veldo-setup')")
+    if kept is None or kept.encode("latin-1") != shipped:
+        problems.append(f"the setting kept for the start is {kept!r}, not the shipped one")
     for p in problems:
         print("     " + p, flush=True)
     print("ok   a damaged stored setting and an old copy of a shipped file give way to the shipped ones" if not problems
           else "FAIL damaged setting", flush=True)
     return problems
+
+
+def check_picture_on_its_way(dt, page, veldo_run_binary, data, shots, keep):
+    """The pictures come after the first frame: a breed page opened before they are in waits
+    for them and shows its picture as veldo-run does."""
+    problems = []
+    dt.call("Network.enable")
+    dt.call("Network.setBypassServiceWorker", bypass=True)
+    dt.call("Network.setCacheDisabled", cacheDisabled=True)
+    QuietHandler.pictures.clear()
+    try:
+        page.open("profile=2&mouse=1")
+        words = [w for _, group in WALK_CLICKS for w in group]
+        for word in words[:-1]:
+            page.step(word, 2)
+        state = page.state()
+        if state["pictures"] or state["filesWaited"]:
+            problems.append(f"the pictures were in, or waited for, before the breed page: {state}")
+        # The last click opens the breed page, which waits for its picture.
+        verb, button, where = words[-1].split(":")
+        x, y = (int(v) for v in where.split(","))
+        page.click(button, x, y, 640, page.height())
+        deadline = time.time() + 20
+        while time.time() < deadline and not page.state()["waitingForFiles"]:
+            time.sleep(0.03)
+        if not page.state()["waitingForFiles"]:
+            problems.append(f"the breed page does not wait for the pictures: {page.state()}")
+    finally:
+        QuietHandler.pictures.set()
+        dt.call("Network.setCacheDisabled", cacheDisabled=False)
+        dt.call("Network.setBypassServiceWorker", bypass=False)
+    page.settle()
+    want = veldo_run(veldo_run_binary, data, 2, True, words, os.path.join(shots, "waited.png"))
+    problem = compare("picture-waited", page.canvas(), want, keep)
+    if problem:
+        problems.append("the breed page opened before the pictures came differs: " + problem)
+    return report(problems, "a breed page opened before the pictures came waits for its picture")
 
 
 def chromium_args(binary):
@@ -829,15 +881,18 @@ def check_phone(dt, page, served, veldo_run_binary, data, shots, keep):
 
     # The advisor answered and a breed opened from its results by taps and double taps: the
     # screen is veldo-run's after the same left and right clicks.
-    phone.tap(320, 300)
-    phone.double_tap(300, 145)
-    phone.tap(320, 200)
-    phone.double_tap(40, 150)
-    phone.double_tap(559, 272)
-    phone.double_tap(300, 150)
+    def open_breed():
+        phone.tap(320, 300)
+        phone.double_tap(300, 145)
+        phone.tap(320, 200)
+        phone.double_tap(40, 150)
+        phone.double_tap(559, 272)
+        phone.double_tap(300, 150)
+
+    open_breed()
     clicks = [w for _, words in WALK_CLICKS for w in words]
-    want = veldo_run(veldo_run_binary, data, 2, True, clicks, os.path.join(shots, "touch.png"))
-    problem = compare("phone-breed", page.canvas(), want, keep)
+    breed = veldo_run(veldo_run_binary, data, 2, True, clicks, os.path.join(shots, "touch.png"))
+    problem = compare("phone-breed", page.canvas(), breed, keep)
     if problem:
         problems.append("the advisor by touch does not open the breed: " + problem)
 
@@ -894,6 +949,12 @@ def check_phone(dt, page, served, veldo_run_binary, data, shots, keep):
         phone.open()
         print(f"offline start: the first frame {page.state()['firstFrame']:.0f} ms after the "
               "page began", flush=True)
+        # The breed page shows its picture from the cache alone.
+        open_breed()
+        problem = compare("phone-offline-breed", page.canvas(), breed, keep)
+        if problem:
+            problems.append("offline the breed page differs: " + problem)
+        phone.open()
         # The form's ESC leads back to the documents menu.
         want = veldo_run(veldo_run_binary, data, 2, True, saved + ["ESC"] + ref[3:],
                          os.path.join(shots, "offline.png"))
@@ -1025,6 +1086,9 @@ def main():
                 shot = dt.call("Page.captureScreenshot", format="png")["data"]
                 with open(os.path.join(args.keep, f"page-p{profile}-{kind}.png"), "wb") as f:
                     f.write(base64.b64decode(shot))
+
+        failures += check_picture_on_its_way(dt, page, args.veldo_run, args.data, shots,
+                                             args.keep)
 
         # The idle tab: while the program waits for input, the page hardly wakes.
         page.open("profile=2")

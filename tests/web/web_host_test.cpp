@@ -364,6 +364,24 @@ TEST(SavingDisk, TellsThePageWhenAWrittenFileIsClosedOrAFileDeleted) {
   EXPECT_EQ(changes, 3) << "failed calls change nothing";
 }
 
+TEST(SavingDisk, AFileOnItsWayIsBroughtInBeforeItIsOpenedOrLookedUp) {
+  // The page brings a picture in when asked for it: the open or the look-up that follows finds
+  // it.
+  testing::MemoryDisk memory;
+  std::vector<std::string> asked;
+  SavingDisk disk(
+      memory, [] {},
+      [&](std::string_view name) {
+        asked.emplace_back(name);
+        memory.Put(std::string(name), "picture");
+      });
+  int handle = 0;
+  ASSERT_EQ(disk.Open("7PIC.PCX", pc::Disk::Access::kRead, handle).error, pc::dos::kOk);
+  disk.Close(handle);
+  EXPECT_EQ(disk.FindFirst("8PIC.PCX").error, pc::dos::kOk);
+  EXPECT_EQ(asked, (std::vector<std::string>{"7PIC.PCX", "8PIC.PCX"}));
+}
+
 TEST(SavingDisk, ADocumentIsSavedReplacedAndDeletedThroughIt) {
   // The page's directory is a real one under the saving disk: the document save's whole
   // sequence (temporary file, flush, rename over the old file) must reach it.

@@ -757,7 +757,7 @@ class Painter {
     if (fluff > 0) {
       std::vector<Part> copy = body;
       for (const Part& part : copy) {
-        body.push_back({[this, part, fluff](cairo_t* c) {
+        body.push_back({[part, fluff](cairo_t* c) {
                           auto pts = Outline(c, part.path, fluff * 0.9);
                           P centre{0, 0};
                           for (P p : pts)
@@ -773,7 +773,7 @@ class Painter {
     if (wire > 0) {
       std::vector<Part> copy = body;
       for (const Part& part : copy) {
-        body.push_back({[this, part, wire](cairo_t* c) {
+        body.push_back({[part, wire](cairo_t* c) {
                           auto pts = Outline(c, part.path, wire * 0.8);
                           P centre{0, 0};
                           for (P p : pts)

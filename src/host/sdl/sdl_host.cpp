@@ -3,7 +3,9 @@
 
 #include <SDL.h>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "host/core/address_sanitizer.h"
+
+#if VELDO_ADDRESS_SANITIZER
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -133,7 +135,7 @@ class StopSignals {
 // Starts the video system. Its libraries keep a few allocations of their start-up for good
 // (the message bus connection), which a leak-checking build is told to ignore.
 bool InitSubSystem(std::uint32_t flags) {
-#if defined(__SANITIZE_ADDRESS__)
+#if VELDO_ADDRESS_SANITIZER
   __lsan::ScopedDisabler disabler;
 #endif
   return SDL_InitSubSystem(flags) == 0;
@@ -341,7 +343,7 @@ class SdlPlatform final : public WindowPlatform {
     want.channels = 1;
     want.samples = 512;
     {
-#if defined(__SANITIZE_ADDRESS__)
+#if VELDO_ADDRESS_SANITIZER
       __lsan::ScopedDisabler disabler;
 #endif
       audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);

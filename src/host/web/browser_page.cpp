@@ -13,8 +13,9 @@ int veldo_web_next_event(int* kind, int* button, double* x, double* y, int* modi
 void veldo_web_present(const std::uint8_t* rgba, int width, int height);
 void veldo_web_wait(double ms, int wake_on_input);
 void veldo_web_beep();
-int veldo_web_open_storage(const char* work, const char* shipped);
+void veldo_web_open_storage(const char* work, const char* shipped);
 void veldo_web_save_directory();
+void veldo_web_bring_in(const char* name);
 void veldo_web_offer_download(const char* file_name, const char* text, int length);
 void veldo_web_program_ended(int status);
 void veldo_web_show_keys(const char* keys);
@@ -67,8 +68,12 @@ void BrowserPage::Beep() {
   veldo_web_beep();
 }
 
-bool OpenBrowserStorage(const std::string& work, const std::string& shipped) {
-  return veldo_web_open_storage(work.c_str(), shipped.c_str()) != 0;
+void OpenBrowserStorage(const std::string& work, const std::string& shipped) {
+  veldo_web_open_storage(work.c_str(), shipped.c_str());
+}
+
+void BringInBrowserFile(std::string_view name) {
+  veldo_web_bring_in(std::string(name).c_str());
 }
 
 void SaveBrowserDirectory() {

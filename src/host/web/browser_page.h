@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/web/web_host.h"
@@ -21,11 +22,15 @@ class BrowserPage final : public WebPlatform {
   void Beep() override;
 };
 
-// Mounts the browser's storage as the directory `work`, loads what was kept there and brings
-// the shipped files in from `shipped` (SETUP.DAT only when there is none yet). Returns once
-// that is done; false when the browser keeps nothing (the documents then last as long as the
-// page).
-bool OpenBrowserStorage(const std::string& work, const std::string& shipped);
+// Makes the directory `work`: the shipped files of `shipped` linked in, and the setting (the one
+// kept in the browser's storage, else the shipped SETUP.DAT). The user's other files come from
+// the browser's storage behind it: a file opened before they are in waits for them
+// (BringInBrowserFile). The documents then last as long as the page where the browser keeps
+// nothing.
+void OpenBrowserStorage(const std::string& work, const std::string& shipped);
+// Returns once the file the program is about to open or look up (a name or a path) is in the
+// directory, if it is a shipped file still on its way (the pictures come after the first frame).
+void BringInBrowserFile(std::string_view name);
 // Saves the directory into the browser's storage and lists the documents on the page.
 void SaveBrowserDirectory();
 // Offers a text file for download on the page.

@@ -8,9 +8,15 @@
 //   onEnded(status)         the program has ended
 //   onStorage(persistent)   whether documents are kept across visits
 //   onKeys(keys)            the key strip's keys the screen shown reads (an array of names)
+//   onFirstFrame()          the program has shown its first picture
 // and calls Module.veldoDownload(name) to download a document, Module.veldoKey(name) for a key
 // of the strip or of the phone's keyboard (a browser key name, or one character), and
 // Module.veldoLoad(name, bytes) to put a document file from the device into the directory.
+//
+// The start's steps are marked on the page's performance timeline (veldo-store and
+// veldo-store-done: the stored copy read in; veldo-storage and veldo-storage-done: the directory
+// made; veldo-frame: the first picture; veldo-pictures: the pictures in), which
+// bench/web_first_frame.py reads beside the page's own marks.
 
 mergeInto(LibraryManager.library, {
   $VeldoPage: {
@@ -35,6 +41,7 @@ mergeInto(LibraryManager.library, {
     persistent: false,
     saving: false,
     saveAgain: false,
+    savePending: false,  // a save waiting for the stored copy to be read in
 
     kinds: {key: 1, move: 2, press: 3, release: 4, blur: 5},
 
@@ -229,7 +236,10 @@ mergeInto(LibraryManager.library, {
           firstFrame: VeldoPage.firstFrame,
           waits: VeldoPage.waits,
           saves: VeldoPage.saves,
-          saving: VeldoPage.saving,
+          pictures: VeldoPage.pictures === true,
+          waitingForFiles: VeldoPage.waitingForFiles > 0,
+          filesWaited: VeldoPage.filesWaited,
+          saving: VeldoPage.saving || VeldoPage.savePending,
           queued: VeldoPage.queue.length,
           width: canvas.width,
           height: canvas.height
@@ -272,9 +282,172 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
+    // The pictures (pictures.data: a line of JSON listing each file's name and size, then their
+    // bytes in that order) come after the program's first frame, into the shipped files with a
+    // link to each in the directory. null before they are asked for; then [] of callbacks
+    // waiting for them; then true once they are in (or could not be had: a picture missing then
+    // is missing on its page, as any file is).
+    pictures: null,
+    waitingForFiles: 0,  // 1 while the program waits for them or the stored copy
+    filesWaited: 0,      // how many times it has
+    shippedDirectory: '',
+    loadPictures: function(then) {
+      var state = VeldoPage.pictures;
+      if (state === true) {
+        if (then) then();
+        return;
+      }
+      if (state) {
+        if (then) state.push(then);
+        return;
+      }
+      var waiting = VeldoPage.pictures = then ? [then] : [];
+      var done = function() {
+        VeldoPage.pictures = true;
+        waiting.forEach(function(f) { f(); });
+      };
+      fetch('pictures.data', {credentials: 'same-origin'}).then(function(response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function(buffer) {
+        var bytes = new Uint8Array(buffer);
+        var end = bytes.indexOf(10);
+        var files = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+        var at = end + 1;
+        var shipped = VeldoPage.shippedDirectory, work = VeldoPage.work;
+        files.forEach(function(file) {
+          var name = file[0], size = file[1];
+          var to = work + '/' + name;
+          FS.writeFile(shipped + '/' + name, bytes.subarray(at, at + size));
+          at += size;
+          if (VeldoPage.shipped.indexOf(name) < 0) VeldoPage.shipped.push(name);
+          // A copy kept by an earlier version gives way to the link, as the data files' do.
+          var there = FS.analyzePath(to);
+          if (there.exists && FS.isFile(FS.lstat(to).mode)) {
+            FS.unlink(to);
+            there.exists = false;
+          }
+          if (!there.exists) FS.symlink(shipped + '/' + name, to);
+        });
+        performance.mark('veldo-pictures');
+      }).catch(function(e) {
+        err('VELDO: the pictures could not be loaded: ' + e);
+      }).then(done);
+    },
+
+    // The stored copy of the user's files, in the browser's storage: mounted and read in as
+    // soon as the page's script has run (before the program is compiled, so that the two go on
+    // side by side); then(persistent) is called once that is done, at once if it is already.
+    // The stored copy's place names its database in the browser; the documents of every
+    // earlier visit are in the one of this name.
+    store: '/veldo',
+    storeState: null,  // null before the start; then [] of callbacks waiting; then true/false
+    openStore: function(then) {
+      var state = VeldoPage.storeState;
+      if (state === true || state === false) {
+        if (then) then(state);
+        return;
+      }
+      if (state) {
+        if (then) state.push(then);
+        return;
+      }
+      var waiting = VeldoPage.storeState = then ? [then] : [];
+      var done = function(persistent) {
+        performance.mark('veldo-store-done');
+        VeldoPage.storeState = persistent;
+        waiting.forEach(function(f) { f(persistent); });
+      };
+      performance.mark('veldo-store');
+      var store = VeldoPage.store;
+      FS.mkdir(store);
+      try {
+        FS.mount(IDBFS, {}, store);
+      } catch (e) {
+        done(false);
+        return;
+      }
+      FS.syncfs(true, function(error) {
+        if (error) err('VELDO: this browser keeps no documents: ' + error);
+        done(!error);
+      });
+    },
+
+    // The setting as last saved, kept beside the stored copy (which the browser reads in more
+    // slowly) so that the program can start with it at once: its bytes, or null.
+    settingKey: 'veldo-setup',
+    keptSetting: function() {
+      var text = null;
+      try {
+        text = localStorage.getItem(VeldoPage.settingKey);
+      } catch (e) {
+        // A browser that keeps nothing: the shipped setting.
+      }
+      if (text === null) return null;
+      var bytes = new Uint8Array(text.length);
+      for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xFF;
+      return bytes;
+    },
+    keepSetting: function(bytes) {
+      try {
+        if (bytes) {
+          localStorage.setItem(VeldoPage.settingKey, String.fromCharCode.apply(null, bytes));
+        } else {
+          localStorage.removeItem(VeldoPage.settingKey);
+        }
+      } catch (e) {
+        // Kept in the stored copy only: the next start waits for the setting there.
+      }
+    },
+    // The shipped setting the program started with when none was kept: a stored one (kept by an
+    // earlier version of the page) takes its place once it is read in, unless the program has
+    // changed the setting meanwhile.
+    givenSetting: null,
+
+    // The stored copy, read in: its files join the directory. A copy of a shipped file kept by
+    // an earlier version is dropped (SETUP.DAT excepted: the setting is the user's); a file the
+    // program has written meanwhile is the newer one and stays.
+    bringInStored: function(persistent) {
+      var store = VeldoPage.store, work = VeldoPage.work;
+      VeldoPage.persistent = persistent;
+      FS.readdir(store).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var from = store + '/' + name, to = work + '/' + name;
+        if (!FS.isFile(FS.stat(from).mode)) return;
+        if (name !== 'SETUP.DAT' && VeldoPage.shipped.indexOf(name) >= 0) {
+          FS.unlink(from);
+          return;
+        }
+        if (name === 'SETUP.DAT') {
+          var given = VeldoPage.givenSetting;
+          if (!given || !FS.analyzePath(to).exists ||
+              !VeldoPage.sameBytes(FS.readFile(to), given)) {
+            return;
+          }
+        } else if (FS.analyzePath(to).exists) {
+          return;
+        }
+        FS.writeFile(to, FS.readFile(from));
+      });
+      VeldoPage.givenSetting = null;
+      if (Module['onStorage']) Module['onStorage'](persistent);
+      VeldoPage.save();
+    },
+
     // Makes the stored copy of the directory hold the user's files as they are now, then hands
-    // it to the browser's storage.
+    // it to the browser's storage. Until the stored copy is read in, that waits.
     save: function() {
+      var state = VeldoPage.storeState;
+      if (state !== true && state !== false) {
+        if (!VeldoPage.savePending) {
+          VeldoPage.savePending = true;
+          VeldoPage.openStore(function() {
+            VeldoPage.savePending = false;
+            VeldoPage.save();
+          });
+        }
+        return;
+      }
       VeldoPage.listDocuments();
       if (!VeldoPage.persistent) return;
       if (VeldoPage.saving) {
@@ -292,6 +465,8 @@ mergeInto(LibraryManager.library, {
       FS.readdir(store).forEach(function(name) {
         if (name !== '.' && name !== '..' && own.indexOf(name) < 0) FS.unlink(store + '/' + name);
       });
+      VeldoPage.keepSetting(own.indexOf('SETUP.DAT') >= 0 ? FS.readFile(work + '/SETUP.DAT')
+                                                          : null);
       VeldoPage.saving = true;
       FS.syncfs(false, function(error) {
         VeldoPage.saving = false;
@@ -305,6 +480,11 @@ mergeInto(LibraryManager.library, {
       });
     }
   },
+
+  // The stored copy is read in from the end of the page's script on, beside the compile.
+  $VeldoPage__postset: "(Module['preInit'] = [].concat(Module['preInit'] || [])).push(" +
+                       "function() { VeldoPage.openStore(null); });",
+  $VeldoPage__deps: ['$FS', '$IDBFS'],
 
   veldo_web_attach__deps: ['$VeldoPage', 'malloc', 'free'],
   veldo_web_attach: function() {
@@ -334,7 +514,12 @@ mergeInto(LibraryManager.library, {
     }
     VeldoPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
     VeldoPage.context.putImageData(VeldoPage.image, 0, 0);
-    if (VeldoPage.frames++ === 0) VeldoPage.firstFrame = performance.now();
+    if (VeldoPage.frames++ === 0) {
+      VeldoPage.firstFrame = performance.now();
+      performance.mark('veldo-frame');
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+      setTimeout(function() { VeldoPage.loadPictures(null); }, 0);
+    }
   },
 
   // The speaker's beep: a short square tone through Web Audio. The sound system is made at the
@@ -394,65 +579,54 @@ mergeInto(LibraryManager.library, {
 
   veldo_web_open_storage__deps: ['$VeldoPage'],
   veldo_web_open_storage: function(workPtr, shippedPtr) {
+    performance.mark('veldo-storage');
+    var work = UTF8ToString(workPtr);
+    var shipped = UTF8ToString(shippedPtr);
+    // The program's directory lives in memory: the shipped files are links to their packed
+    // copies, so nothing is copied or compared at start-up. The program starts at once with the
+    // setting kept beside the stored copy (or the shipped one); the user's other files come
+    // from the stored copy behind it, and a file opened before they are in waits for them.
+    FS.mkdir(work);
+    VeldoPage.work = work;
+    VeldoPage.shippedDirectory = shipped;
+    VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
+      return name !== '.' && name !== '..';
+    });
+    var kept = VeldoPage.keptSetting();
+    var setting = kept;
+    if (!setting && VeldoPage.shipped.indexOf('SETUP.DAT') >= 0) {
+      setting = FS.readFile(shipped + '/SETUP.DAT');
+    }
+    if (setting) FS.writeFile(work + '/SETUP.DAT', setting);
+    VeldoPage.givenSetting = kept ? null : setting;
+    VeldoPage.shipped.forEach(function(name) {
+      if (name !== 'SETUP.DAT') FS.symlink(shipped + '/' + name, work + '/' + name);
+    });
+    performance.mark('veldo-storage-done');
+    VeldoPage.openStore(VeldoPage.bringInStored);
+  },
+
+  // Before the program opens or looks up a file: while the stored copy or the pictures are on
+  // their way, a name that is not in the directory yet waits for them (the program's stack kept
+  // meanwhile).
+  veldo_web_bring_in__deps: ['$VeldoPage'],
+  veldo_web_bring_in: function(namePtr) {
+    // (Coming back from the wait, the call is made again and must go the same way.)
+    if (Asyncify.state === Asyncify.State.Normal) {
+      if (!VeldoPage.work) return;
+      var stored = VeldoPage.storeState === true || VeldoPage.storeState === false;
+      if (stored && VeldoPage.pictures === true) return;
+      var name = UTF8ToString(namePtr).split(/[\\/:]/).pop().toUpperCase();
+      if (name && FS.analyzePath(VeldoPage.work + '/' + name).exists) return;
+    }
     return Asyncify.handleSleep(function(wakeUp) {
-      var work = UTF8ToString(workPtr);
-      var shipped = UTF8ToString(shippedPtr);
-      // The program's directory lives in memory: the shipped files are links to their packed
-      // copies, so nothing is copied or compared at start-up; the user's own files come from a
-      // stored copy in the browser's storage, which holds nothing else.
-      // The stored copy's place names its database in the browser; the documents of every
-      // earlier visit are in the one of this name.
-      var store = '/veldo';
-      var persistent = true;
-      FS.mkdir(work);
-      FS.mkdir(store);
-      try {
-        FS.mount(IDBFS, {}, store);
-      } catch (e) {
-        persistent = false;
-      }
-      var bringIn = function() {
-        VeldoPage.work = work;
-        VeldoPage.store = store;
-        VeldoPage.persistent = persistent;
-        VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
-          return name !== '.' && name !== '..';
+      VeldoPage.waitingForFiles++;
+      VeldoPage.filesWaited++;
+      VeldoPage.openStore(function() {
+        VeldoPage.loadPictures(function() {
+          VeldoPage.waitingForFiles--;
+          wakeUp();
         });
-        // The stored files; a copy of a shipped file kept by an earlier version is dropped
-        // (SETUP.DAT excepted: the setting is the user's).
-        FS.readdir(store).forEach(function(name) {
-          if (name === '.' || name === '..') return;
-          var from = store + '/' + name;
-          if (!FS.isFile(FS.stat(from).mode)) return;
-          if (name !== 'SETUP.DAT' && VeldoPage.shipped.indexOf(name) >= 0) {
-            FS.unlink(from);
-            return;
-          }
-          FS.writeFile(work + '/' + name, FS.readFile(from));
-        });
-        VeldoPage.shipped.forEach(function(name) {
-          var to = work + '/' + name;
-          if (FS.analyzePath(to).exists) return;
-          if (name === 'SETUP.DAT') {
-            FS.writeFile(to, FS.readFile(shipped + '/' + name));
-          } else {
-            FS.symlink(shipped + '/' + name, to);
-          }
-        });
-        if (Module['onStorage']) Module['onStorage'](persistent);
-        VeldoPage.save();
-        wakeUp(persistent ? 1 : 0);
-      };
-      if (!persistent) {
-        bringIn();
-        return;
-      }
-      FS.syncfs(true, function(error) {
-        if (error) {
-          err('VELDO: this browser keeps no documents: ' + error);
-          persistent = false;
-        }
-        bringIn();
       });
     });
   },

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's service worker: it keeps the page, the program, its JavaScript and its data file
-// in a cache named after the build, answers from that cache first, and drops the caches of
-// earlier builds once a new build is installed. scripts/web writes the build's name in.
+// The page's service worker: it keeps the page, the program, its JavaScript, its data file and
+// its pictures in a cache named after the build, answers from that cache first, and drops the
+// caches of earlier builds once a new build is installed. scripts/web writes the build's name in.
 'use strict';
 var CACHE = 'veldo-@BUILD@';
-var FILES = ['index.html', 'index.js', 'index.wasm', 'index.data', 'index.webmanifest',
-             'icon-192.png', 'icon-512.png'];
+var FILES = ['index.html', 'index.js', 'index.wasm', 'index.data', 'pictures.data',
+             'index.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', function(event) {
   event.waitUntil(caches.open(CACHE).then(function(cache) {

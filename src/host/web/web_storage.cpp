@@ -6,9 +6,15 @@
 namespace veldo::host {
 
 pc::Disk::Result SavingDisk::Open(std::string_view name, Access access, int& handle) {
+  if (opening_) opening_(name);
   const Result result = disk_->Open(name, access, handle);
   if (result.error == pc::dos::kOk && access != Access::kRead) writable_.insert(handle);
   return result;
+}
+
+pc::Disk::Result SavingDisk::FindFirst(std::string_view name) {
+  if (opening_) opening_(name);
+  return disk_->FindFirst(name);
 }
 
 pc::Disk::Result SavingDisk::Created(Result result, int handle) {

@@ -16,11 +16,14 @@ namespace veldo::host {
 // to the disk it wraps (every one: a call left to the base class would answer for the disk and
 // refuse, as a missing rename once made every save fail) and tells the page when the directory
 // has changed, so the page can save it: after a file created (a temporary one too) or opened
-// for writing is closed, after a file is renamed, and after a file is deleted.
+// for writing is closed, after a file is renamed, and after a file is deleted. Before a file is
+// opened or looked up it tells the page the name (as the program gives it, a path perhaps), so
+// that a shipped file still on its way (a picture) is in the directory by then.
 class SavingDisk final : public pc::Disk {
  public:
-  SavingDisk(pc::Disk& disk, std::function<void()> changed)
-      : disk_(&disk), changed_(std::move(changed)) {}
+  using Opening = std::function<void(std::string_view name)>;
+  SavingDisk(pc::Disk& disk, std::function<void()> changed, Opening opening = {})
+      : disk_(&disk), changed_(std::move(changed)), opening_(std::move(opening)) {}
 
   Result Open(std::string_view name, Access access, int& handle) override;
   Result Create(std::string_view name, int& handle) override;
@@ -35,7 +38,7 @@ class SavingDisk final : public pc::Disk {
   }
   Result Close(int handle) override;
   Result Delete(std::string_view name) override;
-  Result FindFirst(std::string_view name) override { return disk_->FindFirst(name); }
+  Result FindFirst(std::string_view name) override;
   Result Flush(int handle) override { return disk_->Flush(handle); }
   Result CreateTemporary(std::string_view like, std::string& name, int& handle) override;
   Result Rename(std::string_view from, std::string_view to) override;
@@ -48,6 +51,7 @@ class SavingDisk final : public pc::Disk {
 
   pc::Disk* disk_;
   std::function<void()> changed_;
+  Opening opening_;
   std::set<int> writable_;  // handles whose file may have changed
 };
 
