@@ -131,11 +131,10 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
       best_state = std::move(trial);
     }
   };
-  if (may_plan) consider(!valid_, true);
-  if (valid_ && erases_with_background_) {
-    consider(true, false);
-    if (may_plan) consider(true, true);
-  }
+  if (may_plan) consider(false, true);
+  // A clear and the rest planned saves next to nothing over the better of the two alone, at the
+  // cost of a second search.
+  if (valid_ && erases_with_background_) consider(true, false);
   *this = std::move(best_state);
   out += best;
 }
