@@ -103,17 +103,26 @@ PtySession RunInPty(const std::vector<std::string>& environment, bool screens = 
     session.output = run.Output();
     return session;
   }
-  auto take = [&](const std::string& bytes) {
-    model.Apply(bytes);
+  // Each screen is taken once its footer is up and the program has gone quiet: a pause in
+  // its output alone may come before the screen is drawn (a slow build works a while on it).
+  auto take = [&](const std::string& footer) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      model.Apply(run.Read());
+      std::string last_row;
+      for (int c = 0; c < 80; ++c) last_row += static_cast<char>(model.At(23, c).code);
+      if (last_row.find(footer) != std::string::npos) break;
+      if (std::chrono::steady_clock::now() > limit) break;
+    }
     Picture picture;
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) picture.push_back(model.At(r, c));
     }
     session.pictures.push_back(picture);
   };
-  take(run.Read());
+  take("CLICK to Continue");
   run.Send(" ");
-  take(run.Read());
+  take("Q -> Quit");
   run.Send("q");
   session.status = run.Wait();
   session.output = run.Output();
