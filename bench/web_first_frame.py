@@ -45,13 +45,19 @@ PAGE_FRAME = """new Promise(function(resolve) {
         .forEach(function(e) {
           if (e.responseEnd <= s.firstFrame) bytes += e.encodedBodySize;
         });
+    // When each file of the page had come (its response's end), beside the marks.
+    var files = {};
+    performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+        .forEach(function(e) {
+          if (e.responseEnd <= s.firstFrame) files[e.name.split('/').pop().split('?')[0]] = e.responseEnd;
+        });
     var marks = {};
     performance.getEntriesByType('mark').forEach(function(e) {
       if (e.name.indexOf('veldo-') === 0 && e.startTime <= s.firstFrame) {
         marks[e.name.slice(6)] = e.startTime;
       }
     });
-    resolve({frame: s.firstFrame, bytes: bytes, marks: marks});
+    resolve({frame: s.firstFrame, bytes: bytes, marks: marks, files: files});
   })();
 })"""
 
@@ -121,6 +127,14 @@ def main():
                          for step, at in sorted(steps.items(),
                                                 key=lambda kv: statistics.median(kv[1])))
         print(f"{name} visit, steps done at (ms): {line}")
+        files = {}
+        for v in got:
+            for file, at in v["files"].items():
+                files.setdefault(file, []).append(at)
+        line = ", ".join(f"{file} {statistics.median(at):.0f}"
+                         for file, at in sorted(files.items(),
+                                                key=lambda kv: statistics.median(kv[1])))
+        print(f"{name} visit, files in at (ms): {line}")
     return 0
 
 

@@ -9,9 +9,12 @@
 //   onStorage(persistent)   whether documents are kept across visits
 //   onKeys(keys)            the key strip's keys the screen shown reads (an array of names)
 //   onFirstFrame()          the program has shown its first picture
-// and calls Module.veldoDownload(name) to download a document, Module.veldoKey(name) for a key
-// of the strip or of the phone's keyboard (a browser key name, or one character), and
-// Module.veldoLoad(name, bytes) to put a document file from the device into the directory.
+// It may hand over Module.earlyKeys, the keydown events of the page from before the program
+// listened: they are the program's first keys. It calls Module.veldoDownload(name) to download
+// a document, Module.veldoKey(name) for a key of the strip or of the phone's keyboard (a browser
+// key name, or one character), Module.veldoKeyDown(event) for a keydown of the page's own that
+// belongs to the screen, and Module.veldoLoad(name, bytes) to put a document file from the
+// device into the directory.
 //
 // The start's steps are marked on the page's performance timeline (veldo-store and
 // veldo-store-done: the stored copy read in; veldo-storage and veldo-storage-done: the directory
@@ -171,17 +174,19 @@ mergeInto(LibraryManager.library, {
       return false;
     },
 
+    keyDown: function(e) {
+      if (VeldoPage.browserKey(e) || e.isComposing) return;
+      e.preventDefault();
+      VeldoPage.push({kind: VeldoPage.kinds.key, button: 0, x: 0, y: 0,
+                      mods: VeldoPage.modifiers(e), key: e.key});
+    },
+
     attach: function() {
       var canvas = Module['canvas'];
       VeldoPage.canvas = canvas;
       VeldoPage.context = canvas.getContext('2d', {alpha: false});
       var kinds = VeldoPage.kinds;
-      canvas.addEventListener('keydown', function(e) {
-        if (VeldoPage.browserKey(e) || e.isComposing) return;
-        e.preventDefault();
-        VeldoPage.push({kind: kinds.key, button: 0, x: 0, y: 0, mods: VeldoPage.modifiers(e),
-                        key: e.key});
-      });
+      canvas.addEventListener('keydown', VeldoPage.keyDown);
       var button = function(e) {
         return e.button === 0 ? 0 : e.button === 2 ? 1 : -1;
       };
@@ -214,6 +219,8 @@ mergeInto(LibraryManager.library, {
       });
       VeldoPage.attachTouch(canvas);
       Module['veldoKey'] = VeldoPage.key;
+      Module['veldoKeyDown'] = VeldoPage.keyDown;
+      (Module['earlyKeys'] || []).splice(0).forEach(VeldoPage.keyDown);
       Module['veldoLoad'] = VeldoPage.load;
       canvas.addEventListener('contextmenu', function(e) {
         e.preventDefault();
