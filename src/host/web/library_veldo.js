@@ -342,9 +342,11 @@ mergeInto(LibraryManager.library, {
       }).then(done);
     },
 
-    // The stored copy of the user's files, in the browser's storage: mounted and read in as
-    // soon as the page's script has run (before the program is compiled, so that the two go on
-    // side by side); then(persistent) is called once that is done, at once if it is already.
+    // The stored copy of the user's files, in the browser's storage: mounted and read in after
+    // the program's first frame (the browser's storage is slow to open, the first time above
+    // all, and the program starts without it), or earlier when the program looks for a file
+    // that is not in yet or saves. Once read in, its files join the directory; then
+    // then(persistent) is called, at once if that is done already.
     // The stored copy's place names its database in the browser; the documents of every
     // earlier visit are in the one of this name.
     store: '/veldo',
@@ -363,6 +365,7 @@ mergeInto(LibraryManager.library, {
       var done = function(persistent) {
         performance.mark('veldo-store-done');
         VeldoPage.storeState = persistent;
+        if (VeldoPage.work) VeldoPage.bringInStored(persistent);
         waiting.forEach(function(f) { f(persistent); });
       };
       performance.mark('veldo-store');
@@ -488,9 +491,6 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The stored copy is read in from the end of the page's script on, beside the compile.
-  $VeldoPage__postset: "(Module['preInit'] = [].concat(Module['preInit'] || [])).push(" +
-                       "function() { VeldoPage.openStore(null); });",
   $VeldoPage__deps: ['$FS', '$IDBFS'],
 
   veldo_web_attach__deps: ['$VeldoPage', 'malloc', 'free'],
@@ -525,7 +525,10 @@ mergeInto(LibraryManager.library, {
       VeldoPage.firstFrame = performance.now();
       performance.mark('veldo-frame');
       if (Module['onFirstFrame']) Module['onFirstFrame']();
-      setTimeout(function() { VeldoPage.loadPictures(null); }, 0);
+      setTimeout(function() {
+        VeldoPage.openStore(null);
+        VeldoPage.loadPictures(null);
+      }, 0);
     }
   },
 
@@ -610,7 +613,8 @@ mergeInto(LibraryManager.library, {
       if (name !== 'SETUP.DAT') FS.symlink(shipped + '/' + name, work + '/' + name);
     });
     performance.mark('veldo-storage-done');
-    VeldoPage.openStore(VeldoPage.bringInStored);
+    var stored = VeldoPage.storeState;
+    if (stored === true || stored === false) VeldoPage.bringInStored(stored);
   },
 
   // Before the program opens or looks up a file: while the stored copy or the pictures are on
