@@ -109,15 +109,22 @@ std::vector<Text> ProgramTexts() {
 
 // The British wordings that begin in a line, as "found -> use"; the line that follows it is
 // read on, so that a phrase broken over two lines counts for the first of them.
+// The patterns are compiled once: the texts are many.
 std::vector<std::string> BritishIn(const std::string& line, const std::string& next = {}) {
+  static const std::vector<std::regex> patterns = [] {
+    std::vector<std::regex> compiled;
+    for (const Wording& w : kWordings) {
+      compiled.emplace_back(w.british, std::regex::ECMAScript | std::regex::icase);
+    }
+    return compiled;
+  }();
   const std::string text = next.empty() ? line : line + " " + next;
   std::vector<std::string> found;
-  for (const Wording& w : kWordings) {
-    const std::regex pattern(w.british, std::regex::ECMAScript | std::regex::icase);
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+  for (std::size_t i = 0; i < patterns.size(); ++i) {
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), patterns[i]);
          it != std::sregex_iterator(); ++it) {
       if (static_cast<std::size_t>(it->position()) >= line.size()) break;
-      found.push_back("\"" + it->str() + "\" -> " + w.american);
+      found.push_back("\"" + it->str() + "\" -> " + std::string(kWordings[i].american));
     }
   }
   return found;

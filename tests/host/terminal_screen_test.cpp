@@ -301,6 +301,22 @@ TEST(TerminalScreenTest, RandomChangesKeepTheTerminalExact) {
             At(screen, row, c) = {pick(2) == 0 ? code : At(screen, row, c).code, fg, bg, blink};
           }
         }
+        if (frame == 10) {
+          // Once a new screen: a box of other colours over much of it, with words in
+          // it, which the encoder plans row by row.
+          const int top = pick(6), left = pick(30);
+          const int bottom = std::min(kRows, top + 8 + pick(16));
+          const int right = std::min(kColumns, left + 20 + pick(50));
+          const auto fg = static_cast<std::uint8_t>(pick(16));
+          const auto bg = static_cast<std::uint8_t>(pick(16));
+          for (int r = top; r < bottom; ++r) {
+            for (int c = left; c < right; ++c) {
+              const auto code = static_cast<std::uint8_t>(pick(3) == 0 ? 'a' + pick(26) : ' ');
+              At(screen, r, c) = {code, pick(8) == 0 ? static_cast<std::uint8_t>(15) : fg, bg,
+                                  false};
+            }
+          }
+        }
         if (pick(4) == 0) {
           screen.cursor_visible = pick(2) == 0;
           screen.cursor_row = 1 + pick(kRows);

@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,9 +180,14 @@ class Session {
     return std::string(reinterpret_cast<const char*>(p), 4000);
   }
   std::vector<int> Pixels() const {
-    std::vector<int> all;
+    const pc::PlanarDisplay& display = rig->machine.Display();
+    std::vector<int> all(640 * 350);
+    std::array<std::uint8_t, 640> row;
     for (int y = 0; y < 350; ++y) {
-      for (int x = 0; x < 640; ++x) all.push_back(Pixel(x, y));
+      // A row of the page at once, as Pixel reads it one at a time.
+      display.ReadIndexed(display.PageOffset() + y * pc::PlanarDisplay::kBytesPerRow, 80,
+                          row.data());
+      std::copy(row.begin(), row.end(), all.begin() + y * 640);
     }
     return all;
   }

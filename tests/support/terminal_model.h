@@ -23,11 +23,12 @@ namespace veldo::testing {
 constexpr int kScreenColumns = host::ScreenEncoder::kColumns;
 constexpr int kScreenRows = host::ScreenEncoder::kRows;
 
-// A small terminal: it understands what the encoder may send (cursor position and forward,
-// erase display, colours, cursor visibility, UTF-8 text with the pending wrap of the last
-// column, the VT100 line-drawing set switched on and off) and fails the test on anything else
-// or on a write that would scroll. With whole_session it also takes what a host sends around
-// the screen (alternate screen, keypad and mouse modes, window title stack) and ignores it.
+// A small terminal: it understands what the encoder may send (cursor position, the moves up,
+// down, forward and back, carriage return, line feed and backspace, erase display, colours, cursor
+// visibility, UTF-8 text with the pending wrap of the last column, the VT100 line-drawing set
+// switched on and off) and fails the test on anything else or on a write that would scroll. With
+// whole_session it also takes what a host sends around the screen (alternate screen, keypad and
+// mouse modes, window title stack) and ignores it.
 class TerminalModel {
  public:
   // bce: erasing fills with the current background, as terminfo's flag says; otherwise with
@@ -44,6 +45,19 @@ class TerminalModel {
     while (i < bytes.size()) {
       if (bytes[i] == '\x1b') {
         i = ApplyEscape(bytes, i);
+        continue;
+      }
+      if (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\b') {
+        // Carriage return, line feed (the host sends it with the output processing off, so it
+        // only moves down) and backspace; none of them wraps or scrolls.
+        if (bytes[i] == '\r') cursor_column = 0;
+        if (bytes[i] == '\b') cursor_column = std::max(cursor_column - 1, 0);
+        if (bytes[i] == '\n') {
+          EXPECT_LT(cursor_row + 1, rows_) << "the terminal would scroll";
+          cursor_row = std::min(cursor_row + 1, rows_ - 1);
+        }
+        wrap_pending_ = false;
+        ++i;
         continue;
       }
       const auto lead = static_cast<unsigned char>(bytes[i]);
@@ -189,6 +203,18 @@ class TerminalModel {
       wrap_pending_ = false;
     } else if (final_byte == 'C') {
       cursor_column = std::min(cursor_column + param(0, 1), columns_ - 1);
+      wrap_pending_ = false;
+    } else if (final_byte == 'D') {
+      cursor_column = std::max(cursor_column - param(0, 1), 0);
+      wrap_pending_ = false;
+    } else if (final_byte == 'A' || final_byte == 'B') {
+      cursor_row =
+          std::clamp(cursor_row + (final_byte == 'B' ? 1 : -1) * param(0, 1), 0, rows_ - 1);
+      wrap_pending_ = false;
+    } else if (final_byte == 'G' || final_byte == 'd') {
+      EXPECT_LE(param(0, 1), final_byte == 'G' ? columns_ : rows_) << "a place off the terminal";
+      (final_byte == 'G' ? cursor_column : cursor_row) =
+          std::min(param(0, 1), final_byte == 'G' ? columns_ : rows_) - 1;
       wrap_pending_ = false;
     } else if (final_byte == 'J') {
       EXPECT_EQ(params, std::vector{2});

@@ -108,18 +108,71 @@ int ScreenEncoder::EraseRun(const Screen& screen, int row, int column, std::stri
 }
 
 void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
-  const bool full = !valid_;
+  // The ways to bring the terminal up to date: the changes, or (where a terminal erases with
+  // the background) a clear to black and all that is not a black blank, which is shorter for a
+  // screen that is mostly black; each drawn cell by cell and, where no character needs the
+  // line-drawing set switched, and the frame is large, row by row along the cheapest way. The
+  // shortest is sent.
+  std::string best;
+  ScreenEncoder best_state = *this;
+  best_state.Draw(screen, !valid_, false, best);
+  // Planning searches every changed row, which is worth it for a new screen, not for the few
+  // cells of a typed character or a highlight move.
+  constexpr std::size_t kPlannedFrom = 256;
+  const bool may_plan = glyphs_.EnterLineDrawing().empty() && best.size() >= kPlannedFrom;
+  auto consider = [&](bool clear, bool planned) {
+    ScreenEncoder trial = *this;
+    std::string bytes;
+    trial.Draw(screen, clear, planned, bytes);
+    if (bytes.size() < best.size()) {
+      best = std::move(bytes);
+      best_state = std::move(trial);
+    }
+  };
+  if (may_plan) consider(!valid_, true);
+  if (valid_ && erases_with_background_) {
+    consider(true, false);
+    if (may_plan) consider(true, true);
+  }
+  *this = std::move(best_state);
+  out += best;
+}
+
+void ScreenEncoder::Draw(const Screen& screen, bool clear, bool planned, std::string& out) {
+  const bool full = clear;
   if (full) {
     // SGR 0 gives the terminal's default colours, which need not be any of ours: the clear
     // is made in black, the colour of the surround. A terminal that erases with the background
-    // then shows black blanks everywhere, and only the rest need writing.
-    pen_known_ = false;
-    SetPen({7, 0, false}, out);
+    // then shows black blanks everywhere, and only the rest need writing. (The clear leaves
+    // the cursor where it stands.)
+    if (!pen_known_) {
+      SetPen({7, 0, false}, out);
+    } else if (pen_.background != 0) {
+      SetPen({pen_.foreground, 0, pen_.blinking}, out);
+    }
     out += "\x1b[2J";
-    row_ = column_ = -1;
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
-  for (int row = 0; row < shown_rows_; ++row) {
+  if (planned) {
+    const bool nothing_shown = full && !erases_with_background_;
+    for (int row = 0; row < shown_rows_; ++row) {
+      if (cursor_shown_) {
+        // The cursor is hidden while the screen is drawn, as below.
+        bool changed = nothing_shown;
+        for (int c = 0; c < kColumns && !changed; ++c) {
+          const std::size_t i = static_cast<std::size_t>(row * kColumns + c);
+          changed = !screen.cells[i].LooksLike(sent_[i]);
+        }
+        if (changed) {
+          out += hide_cursor_;
+          cursor_shown_ = false;
+        }
+      }
+      PlanRow(screen, row, nothing_shown, out);
+    }
+    if (column_ >= kColumns) row_ = column_ = -1;
+  }
+  for (int row = 0; row < (planned ? 0 : shown_rows_); ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
       const Cell& cell = screen.cells[i];
@@ -135,9 +188,17 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
         continue;
       }
       MoveTo(row, column, out);
-      SetPen({cell.foreground, cell.background, cell.blinking}, out);
+      if (cell.Blank()) {
+        // A blank shows only its background: keep the colours held, or take those of the next
+        // character of the row on the same background, which may save a change there.
+        if (!pen_known_ || pen_.background != cell.background) {
+          SetPen(BlankPen(screen, row, column), out);
+        }
+      } else {
+        SetPen({cell.foreground, cell.background, cell.blinking}, out);
+      }
       PutGlyph(cell.code, out);
-      sent_[i] = cell;
+      sent_[i] = {cell.code, pen_.foreground, pen_.background, pen_.blinking};
       if (column + 1 < kColumns) {
         column_ = column + 1;
       } else {
@@ -166,6 +227,20 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
     out += hide_cursor_;
     cursor_shown_ = false;
   }
+}
+
+ScreenEncoder::Pen ScreenEncoder::BlankPen(const Screen& screen, int row, int column) const {
+  const std::uint8_t background =
+      screen.cells[static_cast<std::size_t>(row * kColumns + column)].background;
+  for (int c = column + 1; c < kColumns; ++c) {
+    const Cell& next = screen.cells[static_cast<std::size_t>(row * kColumns + c)];
+    if (next.Blank() || next.LooksLike(sent_[static_cast<std::size_t>(row * kColumns + c)]))
+      continue;
+    if (next.background == background) return {next.foreground, background, next.blinking};
+    break;
+  }
+  if (pen_known_) return {pen_.foreground, background, pen_.blinking};
+  return {7, background, false};
 }
 
 void ScreenEncoder::MoveTo(int row, int column, std::string& out) {
@@ -223,13 +298,19 @@ void ScreenEncoder::PutGlyph(std::uint8_t code, std::string& out) {
 
 void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {
   if (pen_known_ && pen == pen_) return;
+  AppendPenChange(pen_known_ ? &pen_ : nullptr, pen, out);
+  pen_ = pen;
+  pen_known_ = true;
+}
+
+void ScreenEncoder::AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const {
   out += "\x1b[";
   bool first = true;
   auto separate = [&] {
     if (!first) out += ';';
     first = false;
   };
-  if (!pen_known_) {
+  if (from == nullptr) {
     out += '0';
     first = false;
     if (pen.blinking) out += ";5";
@@ -238,22 +319,20 @@ void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {
     separate();
     AppendColour(pen.background, true, out);
   } else {
-    if (pen.blinking != pen_.blinking) {
+    if (pen.blinking != from->blinking) {
       separate();
       out += pen.blinking ? "5" : "25";
     }
-    if (pen.foreground != pen_.foreground) {
+    if (pen.foreground != from->foreground) {
       separate();
       AppendColour(pen.foreground, false, out);
     }
-    if (pen.background != pen_.background) {
+    if (pen.background != from->background) {
       separate();
       AppendColour(pen.background, true, out);
     }
   }
   out += 'm';
-  pen_ = pen;
-  pen_known_ = true;
 }
 
 void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::string& out) const {

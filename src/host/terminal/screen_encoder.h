@@ -82,6 +82,19 @@ class ScreenEncoder {
     bool operator==(const Pen&) const = default;
   };
 
+  // Draws what changed, or with `clear` clears the terminal first and draws everything that is
+  // not a black blank (or, without bce, everything). `planned`: row by row along the cheapest
+  // way (screen_plan.cpp); otherwise cell by cell, each change the cheapest on its own.
+  void Draw(const Screen& screen, bool clear, bool planned, std::string& out);
+  // Draws one row along the cheapest way; nothing_shown: no cell of it is on the terminal yet.
+  void PlanRow(const Screen& screen, int row, bool nothing_shown, std::string& out);
+  // The shortest cursor move from (from_row, from_column) (-1: not known; from_column 80: past
+  // the last column) to (row, column), all 0-based within the screen.
+  std::string MoveBytes(int from_row, int from_column, int row, int column) const;
+  // The SGR that changes the terminal's pen from `from` (nullptr: not known) to `pen`.
+  void AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const;
+  // The pen a blank at (row, column) is written with.
+  Pen BlankPen(const Screen& screen, int row, int column) const;
   void MoveTo(int row, int column, std::string& out);
   void CursorPosition(int row, int column, std::string& out) const;
   std::size_t CursorPositionLength(int row, int column) const;
