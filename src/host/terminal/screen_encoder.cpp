@@ -117,9 +117,11 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   ScreenEncoder best_state = *this;
   best_state.Draw(screen, !valid_, false, best);
   // Planning searches every changed row, which is worth it for a new screen, not for the few
-  // cells of a typed character or a highlight move.
+  // cells of a typed character or a highlight move. Nor for the first picture of a session:
+  // searching it would take longer than sending the bytes it saves, and the start is when the
+  // person waits.
   constexpr std::size_t kPlannedFrom = 256;
-  const bool may_plan = glyphs_.EnterLineDrawing().empty() && best.size() >= kPlannedFrom;
+  const bool may_plan = valid_ && glyphs_.EnterLineDrawing().empty() && best.size() >= kPlannedFrom;
   auto consider = [&](bool clear, bool planned) {
     ScreenEncoder trial = *this;
     std::string bytes;
@@ -129,11 +131,10 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
       best_state = std::move(trial);
     }
   };
-  if (may_plan) consider(!valid_, true);
-  if (valid_ && erases_with_background_) {
-    consider(true, false);
-    if (may_plan) consider(true, true);
-  }
+  if (may_plan) consider(false, true);
+  // A clear and the rest planned saves next to nothing over the better of the two alone, at the
+  // cost of a second search.
+  if (valid_ && erases_with_background_) consider(true, false);
   *this = std::move(best_state);
   out += best;
 }

@@ -13,8 +13,6 @@
 namespace veldo::host {
 namespace {
 
-constexpr int kColumns = ScreenEncoder::kColumns;
-
 void AppendNumber(int n, std::string& out) {
   out += std::to_string(n);
 }
@@ -253,7 +251,7 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, s
       }
     }
     for (const auto& [key, node] : here) {
-      const auto [pen, end, background] = key;
+      const int pen = std::get<0>(key), end = std::get<1>(key), background = std::get<2>(key);
       const int ahead = end > c ? end : 0;
       const int next = c < kColumns ? next_to_do(c, ahead, background) : kColumns;
       if (next == kColumns && node.cost < best_cost) {
