@@ -8,7 +8,7 @@ of a round, then a second visit with the storage kept), and reads the time from 
 the navigation to the first frame on the canvas: for the page, the frame the program presents;
 for the plain page, its one fill. Prints the medians and their ratios, the bytes the first visit
 downloads before its first frame, and when each step of the page's start (its performance marks)
-is done, as medians.
+is done and each of its files has come, as medians.
 
 usage: web_first_frame.py --page DIR [--rounds N] [--chromium FILE]
 """
@@ -35,15 +35,18 @@ window.firstFrame = performance.now();
 """
 
 # The page keeps the time of its first present; beside it, the bytes of the files it had by then
-# (the page's own and every file finished before the frame) and its start-up marks.
+# (the page's own and every file finished before the frame), when each of them had come (its
+# response's end) and its start-up marks.
 PAGE_FRAME = """new Promise(function(resolve) {
   (function check() {
     var s = window.Module && Module.veldoState ? Module.veldoState() : null;
     if (!s || !s.firstFrame) { setTimeout(check, 5); return; }
-    var bytes = 0;
+    var bytes = 0, files = {};
     performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
         .forEach(function(e) {
-          if (e.responseEnd <= s.firstFrame) bytes += e.encodedBodySize;
+          if (e.responseEnd > s.firstFrame) return;
+          bytes += e.encodedBodySize;
+          files[e.name.split('/').pop().split('?')[0]] = e.responseEnd;
         });
     var marks = {};
     performance.getEntriesByType('mark').forEach(function(e) {
@@ -51,7 +54,7 @@ PAGE_FRAME = """new Promise(function(resolve) {
         marks[e.name.slice(6)] = e.startTime;
       }
     });
-    resolve({frame: s.firstFrame, bytes: bytes, marks: marks});
+    resolve({frame: s.firstFrame, bytes: bytes, marks: marks, files: files});
   })();
 })"""
 
@@ -64,6 +67,17 @@ PLAIN_FRAME = """new Promise(function(resolve) {
 def visit(dt, url, frame_expression):
     dt.call("Page.navigate", url=url)
     return dt.evaluate(frame_expression)
+
+
+def in_order(visits, kind):
+    """The times of kind ("marks" or "files") over the visits as medians, earliest first."""
+    times = {}
+    for v in visits:
+        for name, at in v[kind].items():
+            times.setdefault(name, []).append(at)
+    return ", ".join(f"{name} {statistics.median(at):.0f}"
+                     for name, at in sorted(times.items(),
+                                            key=lambda kv: statistics.median(kv[1])))
 
 
 def main():
@@ -111,16 +125,11 @@ def main():
     print(f"VELDO, second visit:           {f2:8.1f} ms  {f2 / p:5.2f}x the plain page")
     bytes_ = statistics.median(v["bytes"] for v in visits["first"])
     print(f"first visit, bytes before the first frame: {bytes_:.0f}")
-    # The page's steps, in the order they are done: when each is, as medians over the rounds.
+    # The page's steps and files, in the order they are done: when each is, as medians over the
+    # rounds.
     for name, got in visits.items():
-        steps = {}
-        for v in got:
-            for step, at in v["marks"].items():
-                steps.setdefault(step, []).append(at)
-        line = ", ".join(f"{step} {statistics.median(at):.0f}"
-                         for step, at in sorted(steps.items(),
-                                                key=lambda kv: statistics.median(kv[1])))
-        print(f"{name} visit, steps done at (ms): {line}")
+        print(f"{name} visit, steps done at (ms): {in_order(got, 'marks')}")
+        print(f"{name} visit, files in at (ms): {in_order(got, 'files')}")
     return 0
 
 

@@ -637,6 +637,36 @@ def check_picture_on_its_way(dt, page, veldo_run_binary, data, shots, keep):
     return report(problems, "a breed page opened before the pictures came waits for its picture")
 
 
+def check_early_key(dt, page, veldo_run_binary, data, shots, keep):
+    """A key pressed on the page before the program listens (the screen takes the focus only once
+    its first picture is up) is the program's first key, and the screen has the focus then."""
+    problems = []
+    early = dt.call("Page.addScriptToEvaluateOnNewDocument", source=(
+        "document.addEventListener('DOMContentLoaded', function() {"
+        "  window.keyBeforeProgram = !(window.Module && Module.veldoState);"
+        "  document.body.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true,"
+        "                                                          cancelable: true}));"
+        "});"))["identifier"]
+    try:
+        dt.call("Page.navigate", url=page.url + "?profile=2")
+        page.settle()
+        page.settle()
+    finally:
+        dt.call("Page.removeScriptToEvaluateOnNewDocument", identifier=early)
+    before, focused = dt.evaluate("[window.keyBeforeProgram, document.activeElement.id]")
+    want = veldo_run(veldo_run_binary, data, 2, True, ["ENTER"],
+                     os.path.join(shots, "early-key.png"))
+    problem = compare("early-key", page.canvas(), want, keep)
+    if not before:
+        problems.append("the early key was pressed only after the program had started")
+    if problem:
+        problems.append("a key pressed before the program listened is lost: " + problem)
+    if focused != "screen":
+        problems.append(f"once the page is up the focus is on {focused!r}, not on the screen")
+    return report(problems, "a key pressed before the program listens is its first key, and the "
+                  "screen has the focus once the page is up")
+
+
 def chromium_args(binary):
     args = [binary, "--headless=new", "--disable-gpu", "--no-first-run",
             "--no-default-browser-check", "--disable-extensions", "--mute-audio"]
@@ -1121,6 +1151,7 @@ def main():
         # the screen and downloadable as its file, until F4 deletes it.
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
         failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
+        failures += check_early_key(dt, page, args.veldo_run, args.data, shots, args.keep)
         failures += check_first_contact(dt, page, args, url, shots, args.keep)
         failures += check_phone(dt, page, served, args.veldo_run, args.data, shots, args.keep)
 

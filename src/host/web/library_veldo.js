@@ -9,9 +9,12 @@
 //   onStorage(persistent)   whether documents are kept across visits
 //   onKeys(keys)            the key strip's keys the screen shown reads (an array of names)
 //   onFirstFrame()          the program has shown its first picture
-// and calls Module.veldoDownload(name) to download a document, Module.veldoKey(name) for a key
-// of the strip or of the phone's keyboard (a browser key name, or one character), and
-// Module.veldoLoad(name, bytes) to put a document file from the device into the directory.
+// It may hand over Module.earlyKeys, the keydown events of the page from before the program
+// listened: they are the program's first keys. It calls Module.veldoDownload(name) to download
+// a document, Module.veldoKey(name) for a key of the strip or of the phone's keyboard (a browser
+// key name, or one character), Module.veldoKeyDown(event) for a keydown of the page's own that
+// belongs to the screen, and Module.veldoLoad(name, bytes) to put a document file from the
+// device into the directory.
 //
 // The start's steps are marked on the page's performance timeline (veldo-store and
 // veldo-store-done: the stored copy read in; veldo-storage and veldo-storage-done: the directory
@@ -171,17 +174,19 @@ mergeInto(LibraryManager.library, {
       return false;
     },
 
+    keyDown: function(e) {
+      if (VeldoPage.browserKey(e) || e.isComposing) return;
+      e.preventDefault();
+      VeldoPage.push({kind: VeldoPage.kinds.key, button: 0, x: 0, y: 0,
+                      mods: VeldoPage.modifiers(e), key: e.key});
+    },
+
     attach: function() {
       var canvas = Module['canvas'];
       VeldoPage.canvas = canvas;
       VeldoPage.context = canvas.getContext('2d', {alpha: false});
       var kinds = VeldoPage.kinds;
-      canvas.addEventListener('keydown', function(e) {
-        if (VeldoPage.browserKey(e) || e.isComposing) return;
-        e.preventDefault();
-        VeldoPage.push({kind: kinds.key, button: 0, x: 0, y: 0, mods: VeldoPage.modifiers(e),
-                        key: e.key});
-      });
+      canvas.addEventListener('keydown', VeldoPage.keyDown);
       var button = function(e) {
         return e.button === 0 ? 0 : e.button === 2 ? 1 : -1;
       };
@@ -214,6 +219,8 @@ mergeInto(LibraryManager.library, {
       });
       VeldoPage.attachTouch(canvas);
       Module['veldoKey'] = VeldoPage.key;
+      Module['veldoKeyDown'] = VeldoPage.keyDown;
+      (Module['earlyKeys'] || []).splice(0).forEach(VeldoPage.keyDown);
       Module['veldoLoad'] = VeldoPage.load;
       canvas.addEventListener('contextmenu', function(e) {
         e.preventDefault();
@@ -335,9 +342,11 @@ mergeInto(LibraryManager.library, {
       }).then(done);
     },
 
-    // The stored copy of the user's files, in the browser's storage: mounted and read in as
-    // soon as the page's script has run (before the program is compiled, so that the two go on
-    // side by side); then(persistent) is called once that is done, at once if it is already.
+    // The stored copy of the user's files, in the browser's storage: mounted and read in after
+    // the program's first frame (the browser's storage is slow to open, the first time above
+    // all, and the program starts without it), or earlier when the program looks for a file
+    // that is not in yet or saves. Once read in, its files join the directory; then
+    // then(persistent) is called, at once if that is done already.
     // The stored copy's place names its database in the browser; the documents of every
     // earlier visit are in the one of this name.
     store: '/veldo',
@@ -356,6 +365,7 @@ mergeInto(LibraryManager.library, {
       var done = function(persistent) {
         performance.mark('veldo-store-done');
         VeldoPage.storeState = persistent;
+        if (VeldoPage.work) VeldoPage.bringInStored(persistent);
         waiting.forEach(function(f) { f(persistent); });
       };
       performance.mark('veldo-store');
@@ -481,9 +491,6 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  // The stored copy is read in from the end of the page's script on, beside the compile.
-  $VeldoPage__postset: "(Module['preInit'] = [].concat(Module['preInit'] || [])).push(" +
-                       "function() { VeldoPage.openStore(null); });",
   $VeldoPage__deps: ['$FS', '$IDBFS'],
 
   veldo_web_attach__deps: ['$VeldoPage', 'malloc', 'free'],
@@ -518,7 +525,10 @@ mergeInto(LibraryManager.library, {
       VeldoPage.firstFrame = performance.now();
       performance.mark('veldo-frame');
       if (Module['onFirstFrame']) Module['onFirstFrame']();
-      setTimeout(function() { VeldoPage.loadPictures(null); }, 0);
+      setTimeout(function() {
+        VeldoPage.openStore(null);
+        VeldoPage.loadPictures(null);
+      }, 0);
     }
   },
 
@@ -603,7 +613,8 @@ mergeInto(LibraryManager.library, {
       if (name !== 'SETUP.DAT') FS.symlink(shipped + '/' + name, work + '/' + name);
     });
     performance.mark('veldo-storage-done');
-    VeldoPage.openStore(VeldoPage.bringInStored);
+    var stored = VeldoPage.storeState;
+    if (stored === true || stored === false) VeldoPage.bringInStored(stored);
   },
 
   // Before the program opens or looks up a file: while the stored copy or the pictures are on
