@@ -116,12 +116,17 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   std::string best;
   ScreenEncoder best_state = *this;
   best_state.Draw(screen, !valid_, false, best);
-  // Planning searches every changed row, which is worth it for a new screen, not for the few
-  // cells of a typed character or a highlight move. Nor for the first picture of a session:
-  // searching it would take longer than sending the bytes it saves, and the start is when the
-  // person waits.
-  constexpr std::size_t kPlannedFrom = 256;
-  const bool may_plan = valid_ && glyphs_.EnterLineDrawing().empty() && best.size() >= kPlannedFrom;
+  // The other ways are worth trying for a new screen, not for the few cells of a typed
+  // character or a highlight move, which they only redraw at greater length. Planning searches
+  // every changed row; not for the first picture of a session either: searching it would take
+  // longer than sending the bytes it saves, and the start is when the person waits.
+  constexpr std::size_t kOtherWaysFrom = 256;
+  if (!valid_ || best.size() < kOtherWaysFrom) {
+    *this = std::move(best_state);
+    out += best;
+    return;
+  }
+  const bool may_plan = glyphs_.EnterLineDrawing().empty();
   auto consider = [&](bool clear, bool planned) {
     ScreenEncoder trial = *this;
     std::string bytes;
@@ -134,7 +139,7 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   if (may_plan) consider(false, true);
   // A clear and the rest planned saves next to nothing over the better of the two alone, at the
   // cost of a second search.
-  if (valid_ && erases_with_background_) consider(true, false);
+  if (erases_with_background_) consider(true, false);
   *this = std::move(best_state);
   out += best;
 }
