@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace veldo::app {
 namespace {
+
+using testing::ReadFile;
 
 std::string Describe(const Argument& a) {
   switch (a.kind) {
@@ -67,13 +71,6 @@ struct Outcome {
   int status = -1;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Runs a program with the arguments (a shell word list), its standard input empty; the
 // standard output goes to `out` unless that names a file of its own.
 Outcome RunCommand(const std::string& program, const std::string& args,
@@ -99,18 +96,18 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-struct Program {
+struct Executable {
   const char* path;
   const char* name;
   const char* manual;  // the source of its manual page, in packaging/
 };
-const Program kPrograms[] = {
+const Executable kPrograms[] = {
     {VELDO_BINARY, "veldo", "veldo.1"},
     {VELDO_RUN_BINARY, "veldo-run", "veldo-run.1"},
 };
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutputWithinEightyColumns) {
-  for (const Program& p : kPrograms) {
+  for (const Executable& p : kPrograms) {
     SCOPED_TRACE(p.name);
     for (const char* help : {"--help", "-h"}) {
       const Outcome o = RunCommand(p.path, help);
@@ -164,7 +161,7 @@ TEST(CommandLine, AWrongCommandLineIsOneLineAndAPointerToHelp) {
 }
 
 TEST(CommandLine, AFailedWriteOfHelpOrVersionIsReported) {
-  for (const Program& p : kPrograms) {
+  for (const Executable& p : kPrograms) {
     for (const char* option : {"--help", "--version"}) {
       SCOPED_TRACE(std::string(p.name) + " " + option);
       const Outcome o = RunCommand(p.path, option, "/dev/full");
@@ -175,7 +172,7 @@ TEST(CommandLine, AFailedWriteOfHelpOrVersionIsReported) {
 }
 
 TEST(CommandLine, EveryLongOptionOfHelpIsInTheManualPage) {
-  for (const Program& p : kPrograms) {
+  for (const Executable& p : kPrograms) {
     SCOPED_TRACE(p.name);
     const Outcome help = RunCommand(p.path, "--help");
     std::set<std::string> options;
@@ -197,7 +194,7 @@ TEST(CommandLine, EveryLongOptionOfHelpIsInTheManualPage) {
 
 TEST(CommandLine, TheManualPagesRenderWithoutWarnings) {
   if (std::system("command -v man >/dev/null 2>&1") != 0) GTEST_SKIP() << "man is not installed";
-  for (const Program& p : kPrograms) {
+  for (const Executable& p : kPrograms) {
     SCOPED_TRACE(p.manual);
     const std::string page = std::string(VELDO_TEST_DIR) + "/../packaging/" + p.manual;
     const Outcome o = RunCommand("/usr/bin/env", "MANWIDTH=80 man --warnings -l '" + page + "'");

@@ -72,13 +72,13 @@ TEST(DosKeyTable, EveryHostGivesEveryKeyOfTheTable) {
     int terminal = 0;
     for (const TerminalKeySequence& s : sequences) {
       if (s.key != e.key || s.modifiers != e.modifiers) continue;
-      EXPECT_EQ(TerminalKey(s.sequence), want) << testing::PrintToString(s.sequence);
+      EXPECT_EQ(TerminalKey(s.sequence), want) << ::testing::PrintToString(s.sequence);
       ++terminal;
     }
     if (e.modifiers == KeyModifiers{}) {
       for (const auto& [key, bytes] : terminal_bytes) {
         if (key != e.key) continue;
-        EXPECT_EQ(TerminalKey(bytes), want) << testing::PrintToString(bytes);
+        EXPECT_EQ(TerminalKey(bytes), want) << ::testing::PrintToString(bytes);
         ++terminal;
       }
     }

@@ -8,16 +8,16 @@
 namespace veldo::host {
 namespace {
 
-constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kOneMs = 1'000'000;
 
 TEST(Pacing, PresentsAreADisplayRefreshApart) {
   Pacing p;
   EXPECT_TRUE(p.PresentDue(0)) << "the first present is due at once";
-  p.Presented(100 * kMs);
-  EXPECT_FALSE(p.PresentDue(110 * kMs));
-  EXPECT_EQ(p.UntilPresent(110 * kMs), 6 * kMs);
-  EXPECT_TRUE(p.PresentDue(116 * kMs));
-  EXPECT_EQ(p.UntilPresent(130 * kMs), 0);
+  p.Presented(100 * kOneMs);
+  EXPECT_FALSE(p.PresentDue(110 * kOneMs));
+  EXPECT_EQ(p.UntilPresent(110 * kOneMs), 6 * kOneMs);
+  EXPECT_TRUE(p.PresentDue(116 * kOneMs));
+  EXPECT_EQ(p.UntilPresent(130 * kOneMs), 0);
 }
 
 TEST(Pacing, RetracesAddUpAndCatchUpByAtMostOneFrame) {
@@ -34,17 +34,17 @@ TEST(Pacing, RetracesAddUpAndCatchUpByAtMostOneFrame) {
   EXPECT_FALSE(p.TakePaced());
 
   // A wait that overran by a second is made up for by one frame at most.
-  const std::uint32_t frame = 16 * kMs / pc::Machine::kScanLineNs;  // about 16 ms of lines
+  const std::uint32_t frame = 16 * kOneMs / pc::Machine::kScanLineNs;  // about 16 ms of lines
   const std::int64_t owed = frame * pc::Machine::kScanLineNs;
   EXPECT_EQ(p.RetraceWait(frame, now, now), owed);
-  p.RetracesWaited(1000 * kMs);
+  p.RetracesWaited(1000 * kOneMs);
   EXPECT_EQ(p.RetraceWait(frame, now, now), 0) << "one frame's credit covers the next";
   p.RetracesWaited(0);
   EXPECT_EQ(p.RetraceWait(frame, now, now), owed - (Pacing::kMaxRetraceCreditNs - owed))
       << "and no more";
   // Time already spent in the call (a present) counts toward the wait.
   p.RetracesWaited(owed - (Pacing::kMaxRetraceCreditNs - owed));
-  EXPECT_EQ(p.RetraceWait(frame, now, now + 5 * kMs), owed - 5 * kMs);
+  EXPECT_EQ(p.RetraceWait(frame, now, now + 5 * kOneMs), owed - 5 * kOneMs);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "documents/print_form.h"
 #include "host/print/pdf_printout.h"
 #include "host/print/printout.h"
+#include "support/files.h"
 #include "support/harness.h"
 #include "support/shell.h"
 
@@ -37,6 +38,8 @@ extern char** environ;
 
 namespace veldo::host {
 namespace {
+
+using testing::ReadFile;
 
 // The font caches that drawing a PDF fills live as long as the process; they are emptied when
 // the tests end so that the leak checker sees only real leaks.
@@ -152,13 +155,6 @@ std::vector<std::uint8_t> AsBytes(const std::string& s) {
 
 void SendAll(PrintSpooler& spooler, const std::string& bytes) {
   for (const char c : bytes) ASSERT_TRUE(spooler.Send(static_cast<std::uint8_t>(c)));
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // Runs a command line made only of the test's own paths and gives back what it printed.

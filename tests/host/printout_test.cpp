@@ -17,7 +17,7 @@ void PrintTo(const PrintedLine& line, std::ostream* out) {
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view s) {
+std::vector<std::uint8_t> PrinterBytes(std::string_view s) {
   return {s.begin(), s.end()};
 }
 
@@ -74,12 +74,12 @@ TEST(ReadPrintout, TurnsTheBytesIntoTheLinesOnPaper) {
     SCOPED_TRACE(c.what);
     std::vector<PrintedLine> want;
     for (const Expected& e : c.lines) want.push_back(Line(e));
-    EXPECT_EQ(ReadPrintout(Bytes(c.bytes)), want);
+    EXPECT_EQ(ReadPrintout(PrinterBytes(c.bytes)), want);
   }
 }
 
 TEST(ReadPrintout, TextJobStrikesBoldCharactersTwiceAndIsUtf8) {
-  const auto lines = ReadPrintout(Bytes("\x1bG\r* AB *\n\r\x1bH\r\x81 |\n\r\n\r"));
+  const auto lines = ReadPrintout(PrinterBytes("\x1bG\r* AB *\n\r\x1bH\r\x81 |\n\r\n\r"));
   EXPECT_EQ(PrintoutAsText(lines), "*\b* A\bAB\bB *\b*\n\xc3\xbc |\n");
   EXPECT_EQ(WidestLine(lines), 6);
 }

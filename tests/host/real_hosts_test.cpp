@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/files.h"
 #include "support/harness.h"
 #include "support/shell.h"
 
@@ -32,12 +33,6 @@ bool WaitFor(const std::function<bool()>& done, int millis = 8000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return done();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return s;
 }
 
 // What tmux is to start and how large its window is.

@@ -51,9 +51,9 @@ TEST(Utf8, DecodesTheFirstCharacterOrSaysWhyNot) {
   };
   for (const Case& c : cases) {
     const Utf8Char got = DecodeUtf8(c.bytes);
-    EXPECT_EQ(got.kind, c.want.kind) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(got.code_point, c.want.code_point) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(got.length, c.want.length) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(got.kind, c.want.kind) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(got.code_point, c.want.code_point) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(got.length, c.want.length) << ::testing::PrintToString(c.bytes);
   }
 }
 

@@ -17,8 +17,6 @@
 namespace veldo::testing {
 namespace {
 
-const std::vector<std::string> kStart = {"ENTER"};
-
 // Item n of the current menu: Down from the first item and ENTER, or a left press on its row
 // and a right press.
 std::vector<std::string> Select(int n, bool mouse) {

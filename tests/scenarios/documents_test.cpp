@@ -17,19 +17,13 @@
 
 #include "documents/document_file.h"
 #include "documents/print_form.h"
+#include "support/files.h"
 #include "support/harness.h"
 
 namespace veldo::testing {
 namespace {
 
 using documents::FormKind;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The keys to a form's name prompt from the start-up screen: keyboard or clicks.
 std::vector<std::string> ToPrompt(int form, bool mouse, int profile) {

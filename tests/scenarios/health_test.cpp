@@ -16,7 +16,6 @@
 namespace veldo::testing {
 namespace {
 
-const std::vector<std::string> kStart = {"ENTER"};
 constexpr int kProfiles[] = {-1, 0, 1, 2};
 
 std::string ProfileName(int profile, bool mouse) {
@@ -39,7 +38,7 @@ std::vector<std::string> Select(int n, int profile, bool mouse, int first = 1) {
   return {"cell:left:" + row + ",40", "cell:right:" + row + ",40"};
 }
 // A click of either button anywhere harmless, to end a wait.
-std::vector<std::string> Continue(bool mouse) {
+std::vector<std::string> AnyClickOrSpace(bool mouse) {
   return mouse ? std::vector<std::string>{"click:left:600,20"} : std::vector<std::string>{"SPACE"};
 }
 std::vector<std::string> ToHealthTopic(int k, int profile, bool mouse) {
@@ -147,7 +146,7 @@ TEST(ScenarioFixedPages, EveryPageAndListIsReachedAndLeftInEveryProfile) {
         }
         if (w.after_key != 0) {
           HealthSession s;
-          s.Run(Join({to, Continue(mouse)}), profile, mouse);
+          s.Run(Join({to, AnyClickOrSpace(mouse)}), profile, mouse);
           EXPECT_EQ(s.State(), w.after_key);
           // The names list and the parasites list follow their introductions.
           if (profile <= 0 && w.after_key == 13) {
@@ -236,14 +235,15 @@ TEST(ScenarioHealthLists, ParasiteHeadingsAreNeverHighlightedNorOpened) {
   for (int profile : {0, 2}) {
     for (int band : {1, 7}) {
       HealthSession s;
-      s.Run(Join({ToHealthTopic(6, profile, true), Continue(true), Select(band, profile, true)}),
+      s.Run(Join({ToHealthTopic(6, profile, true), AnyClickOrSpace(true),
+                  Select(band, profile, true)}),
             profile, true);
       EXPECT_EQ(s.State(), 20);
       EXPECT_FALSE(s.program->kit.menu.PointerHighlight());
       EXPECT_EQ(s.program->health.page_lines[1], "");
     }
     HealthSession s;  // the row under it opens its item
-    s.Run(Join({ToHealthTopic(6, profile, true), Continue(true), Select(8, profile, true)}),
+    s.Run(Join({ToHealthTopic(6, profile, true), AnyClickOrSpace(true), Select(8, profile, true)}),
           profile, true);
     EXPECT_EQ(s.program->health.page_lines[1], "M20 L38");
   }
@@ -307,7 +307,7 @@ TEST(ScenarioHealthLists, ClosingAPageBringsBackTheListExactly) {
                      std::to_string(c.item));
         const bool body_graphics = c.topic == 1 && profile > 0;
         std::vector<std::string> list = ToHealthTopic(c.topic, profile, mouse);
-        if (c.topic == 6) list = Join({list, Continue(mouse)});
+        if (c.topic == 6) list = Join({list, AnyClickOrSpace(mouse)});
         std::vector<std::string> open, close;
         if (body_graphics) {
           open = mouse ? std::vector<std::string>{"click:left:" +
@@ -526,7 +526,7 @@ struct NamesSession : HealthSession {
     } else {
       dir.Write("NAMES.DAT", names_file);
     }
-    Run(Join({kStart, Select(4, profile, mouse), Continue(mouse), words}), profile, mouse);
+    Run(Join({kStart, Select(4, profile, mouse), AnyClickOrSpace(mouse), words}), profile, mouse);
   }
   const content::NamesList& List() const { return program->names_list; }
 };

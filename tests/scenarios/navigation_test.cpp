@@ -16,9 +16,6 @@
 namespace veldo::testing {
 namespace {
 
-// Past the start-up prompt.
-const std::vector<std::string> kStart = {"ENTER"};
-
 // --- Start-up -----------------------------------------------------------------------------
 
 struct TextStartup {

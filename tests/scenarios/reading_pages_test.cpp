@@ -26,7 +26,7 @@ std::vector<std::uint8_t> ReadData(const std::string& name) {
   std::ifstream in(std::string(VELDO_DATA_DIR) + "/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-std::vector<std::string> Lines(const std::string& name) {
+std::vector<std::string> DataLines(const std::string& name) {
   std::vector<std::string> lines(51);
   int count = 0;
   services::TextFileLoader::Split(ReadData(name), lines, count);
@@ -95,7 +95,7 @@ std::vector<Placed> Layout(const Page& page, int profile) {
   };
   const int s = page.state;
   if (s >= 37) {
-    const std::vector<std::string> l = Lines("FAC" + std::to_string(s) + ".DAT");
+    const std::vector<std::string> l = DataLines("FAC" + std::to_string(s) + ".DAT");
     for (int n = 1; n <= 28; ++n) {
       int screen = 1, row = 0, column = 4;
       Colours2 c = kBody;
@@ -121,7 +121,7 @@ std::vector<Placed> Layout(const Page& page, int profile) {
       put(screen, row, column, l[n], c);
     }
   } else if (s >= 32) {
-    const std::vector<std::string> l = Lines("BEH" + std::to_string(s) + ".DAT");
+    const std::vector<std::string> l = DataLines("BEH" + std::to_string(s) + ".DAT");
     for (int n = 1; n <= 26; ++n) {
       int screen = 1, row = n + 8, column = 4;
       Colours2 c = kBody;
@@ -140,7 +140,7 @@ std::vector<Placed> Layout(const Page& page, int profile) {
       put(screen, row, column, l[n], c);
     }
   } else if (s == 29) {
-    const std::vector<std::string> l = Lines("DD.DAT");
+    const std::vector<std::string> l = DataLines("DD.DAT");
     constexpr Colours2 kDo{15, 3, 7, 0}, kDont{15, 4, 7, 0};
     Colours2 entry = kDo;
     for (int n = 1; n <= 14; ++n) {
@@ -157,7 +157,7 @@ std::vector<Placed> Layout(const Page& page, int profile) {
       }
     }
   } else if (s == 27 || s == 28) {
-    const std::vector<std::string> l = Lines(s == 27 ? "FEED.DAT" : "RULES.DAT");
+    const std::vector<std::string> l = DataLines(s == 27 ? "FEED.DAT" : "RULES.DAT");
     constexpr Colours2 kYellow{14, 1, 7, 0}, kWhite{15, 1, 7, 0};
     for (int n = 1; n <= 13; ++n) {
       if (s == 28) {
@@ -171,7 +171,7 @@ std::vector<Placed> Layout(const Page& page, int profile) {
       }
     }
   } else if (s == 30) {
-    const std::vector<std::string> l = Lines("FOOD.DAT");
+    const std::vector<std::string> l = DataLines("FOOD.DAT");
     for (int n = 1; n <= 14; ++n) put(1, n + 8, 4, l[n], In({1, 6, 10}, n) ? kLabel : kDim);
     for (int n = 15; n <= 24; ++n) {
       const Colours2 c = n == 15 ? kLabel : n == 20 ? Colours2{14, 1, 0, 7} : kDim;

@@ -221,6 +221,8 @@ inline std::vector<std::string> ShippedBreedNames() {
 }
 
 // Script pieces.
+// Past the start-up prompt.
+inline const std::vector<std::string> kStart = {"ENTER"};
 inline std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
   std::vector<std::string> words;
   for (const auto& p : parts) words.insert(words.end(), p.begin(), p.end());

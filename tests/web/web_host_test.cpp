@@ -245,14 +245,14 @@ TEST(WebHost, WaitsForInputOnlyWhenNothingCameInOrWasTaken) {
 }
 
 TEST(WebHost, ThePointerAndTheButtons) {
-  using Kind = WebPlatform::Event::Kind;
+  using MouseKind = WebPlatform::Event::Kind;
   WebFixture f;
   pc::MouseDriver& mouse = f.machine.Mouse();
   ASSERT_TRUE(mouse.Installed());
   f.machine.SelectMode(pc::ScreenMode::kEga640x350);
   mouse.Reset(640, 350);
 
-  f.page.Mouse(Kind::kMove, 100.5 / 640, 50.5 / 350);
+  f.page.Mouse(MouseKind::kMove, 100.5 / 640, 50.5 / 350);
   f.machine.PollInput();
   EXPECT_EQ(mouse.X(), 100);
   EXPECT_EQ(mouse.Y(), 50);
@@ -260,15 +260,15 @@ TEST(WebHost, ThePointerAndTheButtons) {
   // The pointer is confined to a box; a press beyond it is not counted.
   mouse.SetHorizontalLimits(200, 440);
   mouse.SetVerticalLimits(100, 280);
-  f.page.Mouse(Kind::kPress, 320.5 / 640, 300.5 / 350, 0);
-  f.page.Mouse(Kind::kRelease, 320.5 / 640, 300.5 / 350, 0);
+  f.page.Mouse(MouseKind::kPress, 320.5 / 640, 300.5 / 350, 0);
+  f.page.Mouse(MouseKind::kRelease, 320.5 / 640, 300.5 / 350, 0);
   f.machine.PollInput();
   EXPECT_EQ(mouse.PendingPresses(0), 0);
   EXPECT_EQ(mouse.X(), 320);
   EXPECT_EQ(mouse.Y(), 280) << "moved as far as the box allows";
 
   // Inside the box the right button counts and is held until released.
-  f.page.Mouse(Kind::kPress, 300.5 / 640, 150.5 / 350, 1);
+  f.page.Mouse(MouseKind::kPress, 300.5 / 640, 150.5 / 350, 1);
   f.machine.PollInput();
   EXPECT_EQ(mouse.PendingPresses(1), 1);
   EXPECT_TRUE(mouse.Held(1));
@@ -278,38 +278,38 @@ TEST(WebHost, ThePointerAndTheButtons) {
 
   // The program puts the pointer elsewhere; a release where the mouse was leaves it there.
   mouse.SetPosition(210, 110);
-  f.page.Mouse(Kind::kRelease, 300.5 / 640, 150.5 / 350, 1);
+  f.page.Mouse(MouseKind::kRelease, 300.5 / 640, 150.5 / 350, 1);
   f.machine.PollInput();
   EXPECT_FALSE(mouse.Held(1));
   EXPECT_EQ(mouse.X(), 210);
   EXPECT_EQ(mouse.Y(), 110);
 
   // So does a press there: it counts where the driver's pointer is.
-  f.page.Mouse(Kind::kPress, 300.5 / 640, 150.5 / 350, 0);
+  f.page.Mouse(MouseKind::kPress, 300.5 / 640, 150.5 / 350, 0);
   f.machine.PollInput();
   const auto still = mouse.ReadPresses(0);
   EXPECT_EQ(still.count, 1);
   EXPECT_EQ(still.x, 210);
   EXPECT_EQ(still.y, 110);
-  f.page.Mouse(Kind::kRelease, 300.5 / 640, 150.5 / 350, 0);
+  f.page.Mouse(MouseKind::kRelease, 300.5 / 640, 150.5 / 350, 0);
 
   // A button still down when the page loses the focus is let go.
-  f.page.Mouse(Kind::kPress, 300.5 / 640, 150.5 / 350, 0);
-  f.page.Mouse(Kind::kBlur, 0, 0, -1);
+  f.page.Mouse(MouseKind::kPress, 300.5 / 640, 150.5 / 350, 0);
+  f.page.Mouse(MouseKind::kBlur, 0, 0, -1);
   f.machine.PollInput();
   EXPECT_FALSE(mouse.Held(0));
 
   // Middle buttons and the like are no driver buttons.
-  f.page.Mouse(Kind::kPress, 300.5 / 640, 150.5 / 350, -1);
+  f.page.Mouse(MouseKind::kPress, 300.5 / 640, 150.5 / 350, -1);
   f.machine.PollInput();
   EXPECT_EQ(mouse.PendingPresses(0) + mouse.PendingPresses(1), 1);
 }
 
 TEST(WebHost, WithoutTheMouseThePointerEventsAreIgnored) {
-  using Kind = WebPlatform::Event::Kind;
+  using MouseKind = WebPlatform::Event::Kind;
   WebFixture f(false);
   EXPECT_FALSE(f.machine.Mouse().Installed());
-  f.page.Mouse(Kind::kPress, 0.5, 0.5, 0);
+  f.page.Mouse(MouseKind::kPress, 0.5, 0.5, 0);
   f.page.Key("x");
   f.machine.PollInput();
   EXPECT_EQ(f.machine.Mouse().PendingPresses(0), 0);
