@@ -63,6 +63,7 @@ struct Text {
 // escapes; the quotes go, and the two items of a breed record read as one line. The dog names
 // are names, not prose, and are left out.
 std::vector<Text> DataTexts() {
+  const std::regex between_items(R"(",\s*")");
   std::vector<Text> texts;
   for (const auto& entry : std::filesystem::directory_iterator(VELDO_DATA_DIR)) {
     const std::string name = entry.path().filename().string();
@@ -74,8 +75,7 @@ std::vector<Text> DataTexts() {
     std::vector<Text> lines;
     for (std::size_t start = 0, end; (end = image.find("\r\n", start)) != std::string::npos;
          start = end + 2) {
-      std::string line =
-          std::regex_replace(image.substr(start, end - start), std::regex(R"(",\s*")"), " ");
+      std::string line = std::regex_replace(image.substr(start, end - start), between_items, " ");
       std::erase(line, '"');
       lines.push_back({name + " line " + std::to_string(lines.size() + 1), line});
     }
