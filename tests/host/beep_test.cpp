@@ -65,8 +65,11 @@ TEST(Beep, TheTerminalRingsItsBellOnceForTheDeletePrompt) {
     _exit(127);
   }
   std::string out;
-  auto drain = [&](int millis) {
+  // Reads the program's output for a while, or until `until` has come after what was read
+  // before, or to its end.
+  auto read_on = [&](int millis, const std::string& until = {}) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+    const std::size_t from = out.size();
     while (std::chrono::steady_clock::now() < end) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 20) <= 0) continue;
@@ -74,25 +77,37 @@ TEST(Beep, TheTerminalRingsItsBellOnceForTheDeletePrompt) {
       const ssize_t n = read(master, buffer, sizeof buffer);
       if (n <= 0) return;
       out.append(buffer, static_cast<std::size_t>(n));
+      if (!until.empty() && out.find(until, from) != std::string::npos) return;
     }
   };
-  auto type = [&](const std::string& bytes) {
+  // Each key is typed once the program has answered the one before, however long a loaded
+  // machine keeps it: its answer has begun and gone quiet.
+  auto type = [&](const std::string& bytes, const std::string& until) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    drain(150);
+    read_on(20000, until);
   };
-  drain(500);
-  for (const char* keys :
-       {"\r", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\x1b[B", "\r", "\r", "rex\r", "Y"}) {
-    type(keys);
+  read_on(20000, "Continue");  // the opening screen
+  read_on(150);
+  const struct {
+    const char* keys;
+    const char* answer;
+  } steps[] = {
+      {"\r", "Quit"},     {"\x1b[B", "\x1b"}, {"\x1b[B", "\x1b"}, {"\x1b[B", "\x1b"},
+      {"\x1b[B", "\x1b"}, {"\x1b[B", "\x1b"}, {"\r", "\x1b"},     {"\r", "\x1b"},
+      {"rex\r", "\x1b"},  {"Y", "\x1b"},
+  };
+  for (const auto& step : steps) {
+    type(step.keys, step.answer);
+    read_on(150);
   }
   const auto bells = [&] { return std::count(out.begin(), out.end(), '\a'); };
   const auto before = bells();
-  type("\x1bOS");  // F4
-  drain(300);
+  type("\x1bOS", "ARE YOU SURE");  // F4
+  read_on(300);
   const auto after = bells();
-  type("n");
+  type("n", "\x1b");
   kill(child, SIGTERM);
-  drain(300);
+  read_on(5000);
   waitpid(child, nullptr, 0);
   close(master);
   EXPECT_NE(out.find("ARE YOU SURE"), std::string::npos) << "the prompt was reached";
