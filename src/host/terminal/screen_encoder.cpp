@@ -112,14 +112,12 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   // the background) a clear to black and all that is not a black blank, which is shorter for a
   // screen that is mostly black; each drawn cell by cell and, where no character needs the
   // line-drawing set switched, and the frame is large, row by row along the cheapest way. The
-  // shortest is sent.
+  // shortest is sent. The first picture of a session is always drawn after a clear.
   std::string best;
   ScreenEncoder best_state = *this;
-  best_state.Draw(screen, !valid_, false, best);
+  best_state.Draw(screen, !valid_, nullptr, best);
   // The other ways are worth trying for a new screen, not for the few cells of a typed
-  // character or a highlight move, which they only redraw at greater length. Planning searches
-  // every changed row; not for the first picture of a session either: searching it would take
-  // longer than sending the bytes it saves, and the start is when the person waits.
+  // character or a highlight move, which they only redraw at greater length.
   constexpr std::size_t kOtherWaysFrom = 256;
   if (!valid_ || best.size() < kOtherWaysFrom) {
     *this = std::move(best_state);
@@ -130,21 +128,21 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   auto consider = [&](bool clear, bool planned) {
     ScreenEncoder trial = *this;
     std::string bytes;
-    trial.Draw(screen, clear, planned, bytes);
+    trial.Draw(screen, clear, planned ? &plan_memory_.Get() : nullptr, bytes);
     if (bytes.size() < best.size()) {
       best = std::move(bytes);
       best_state = std::move(trial);
     }
   };
-  if (may_plan) consider(false, true);
+  if (may_plan) consider(!valid_, true);
   // A clear and the rest planned saves next to nothing over the better of the two alone, at the
   // cost of a second search.
-  if (erases_with_background_) consider(true, false);
+  if (valid_ && erases_with_background_) consider(true, false);
   *this = std::move(best_state);
   out += best;
 }
 
-void ScreenEncoder::Draw(const Screen& screen, bool clear, bool planned, std::string& out) {
+void ScreenEncoder::Draw(const Screen& screen, bool clear, PlanBuffers* plan, std::string& out) {
   const bool full = clear;
   if (full) {
     // SGR 0 gives the terminal's default colours, which need not be any of ours: the clear
@@ -159,6 +157,7 @@ void ScreenEncoder::Draw(const Screen& screen, bool clear, bool planned, std::st
     out += "\x1b[2J";
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
+  const bool planned = plan != nullptr;
   if (planned) {
     const bool nothing_shown = full && !erases_with_background_;
     for (int row = 0; row < shown_rows_; ++row) {
@@ -174,7 +173,7 @@ void ScreenEncoder::Draw(const Screen& screen, bool clear, bool planned, std::st
           cursor_shown_ = false;
         }
       }
-      PlanRow(screen, row, nothing_shown, out);
+      PlanRow(screen, row, nothing_shown, *plan, out);
     }
     if (column_ >= kColumns) row_ = column_ = -1;
   }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/terminal/glyph_set.h"
@@ -82,15 +83,34 @@ class ScreenEncoder {
     bool operator==(const Pen&) const = default;
   };
 
+  // What the row search reuses from row to row (screen_plan.cpp).
+  struct PlanBuffers;
+  // Holds them for the encoder. A copy of the encoder starts without them (they hold nothing
+  // that lasts from one row to the next), and keeps its own when another is assigned to it.
+  class PlanMemory {
+   public:
+    PlanMemory();
+    ~PlanMemory();
+    PlanMemory(const PlanMemory&);
+    PlanMemory& operator=(const PlanMemory&);
+    PlanBuffers& Get();
+
+   private:
+    std::unique_ptr<PlanBuffers> buffers_;
+  };
+
   // Draws what changed, or with `clear` clears the terminal first and draws everything that is
-  // not a black blank (or, without bce, everything). `planned`: row by row along the cheapest
-  // way (screen_plan.cpp); otherwise cell by cell, each change the cheapest on its own.
-  void Draw(const Screen& screen, bool clear, bool planned, std::string& out);
+  // not a black blank (or, without bce, everything). `plan`: row by row along the cheapest way
+  // (screen_plan.cpp), searched with those buffers; nullptr: cell by cell, each change the
+  // cheapest on its own.
+  void Draw(const Screen& screen, bool clear, PlanBuffers* plan, std::string& out);
   // Draws one row along the cheapest way; nothing_shown: no cell of it is on the terminal yet.
-  void PlanRow(const Screen& screen, int row, bool nothing_shown, std::string& out);
+  void PlanRow(const Screen& screen, int row, bool nothing_shown, PlanBuffers& buffers,
+               std::string& out);
   // The shortest cursor move from (from_row, from_column) (-1: not known; from_column 80: past
-  // the last column) to (row, column), all 0-based within the screen.
-  std::string MoveBytes(int from_row, int from_column, int row, int column) const;
+  // the last column) to (row, column), all 0-based within the screen: appended to *out where
+  // it is given; returns its length.
+  int Move(int from_row, int from_column, int row, int column, std::string* out) const;
   // The SGR that changes the terminal's pen from `from` (nullptr: not known) to `pen`.
   void AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const;
   // The pen a blank at (row, column) is written with.
@@ -126,6 +146,7 @@ class ScreenEncoder {
   int row_ = -1;
   int column_ = -1;
   bool cursor_shown_ = true;
+  PlanMemory plan_memory_;
 };
 
 // The bytes that clear a terminal of `columns` x `rows` and show, centred, that the program
