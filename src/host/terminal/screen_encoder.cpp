@@ -160,6 +160,16 @@ void ScreenEncoder::Draw(const Screen& screen, bool clear, PlanBuffers* plan, st
   const bool planned = plan != nullptr;
   if (planned) {
     const bool nothing_shown = full && !erases_with_background_;
+    // The first cell of each row to put right (kColumns: none), for each row to end where the
+    // next row that changes is cheapest to begin.
+    std::array<int, kRows> first_to_do;
+    for (int row = 0; row < shown_rows_; ++row) {
+      int& first = first_to_do[static_cast<std::size_t>(row)];
+      for (first = 0; first < kColumns; ++first) {
+        const std::size_t i = static_cast<std::size_t>(row * kColumns + first);
+        if (nothing_shown || !screen.cells[i].LooksLike(sent_[i])) break;
+      }
+    }
     for (int row = 0; row < shown_rows_; ++row) {
       if (cursor_shown_) {
         // The cursor is hidden while the screen is drawn, as below.
@@ -173,7 +183,14 @@ void ScreenEncoder::Draw(const Screen& screen, bool clear, PlanBuffers* plan, st
           cursor_shown_ = false;
         }
       }
-      PlanRow(screen, row, nothing_shown, *plan, out);
+      int next_row = row + 1;
+      while (next_row < shown_rows_ &&
+             first_to_do[static_cast<std::size_t>(next_row)] == kColumns) {
+        ++next_row;
+      }
+      PlanRow(screen, row, nothing_shown, next_row < shown_rows_ ? next_row : -1,
+              next_row < shown_rows_ ? first_to_do[static_cast<std::size_t>(next_row)] : 0, *plan,
+              out);
     }
     if (column_ >= kColumns) row_ = column_ = -1;
   }

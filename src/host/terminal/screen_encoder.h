@@ -105,8 +105,10 @@ class ScreenEncoder {
   // cheapest on its own.
   void Draw(const Screen& screen, bool clear, PlanBuffers* plan, std::string& out);
   // Draws one row along the cheapest way; nothing_shown: no cell of it is on the terminal yet.
-  void PlanRow(const Screen& screen, int row, bool nothing_shown, PlanBuffers& buffers,
-               std::string& out);
+  // Of the cheapest ways, one that ends where the next row to draw, next_row (-1: none), is
+  // cheapest to begin at next_column.
+  void PlanRow(const Screen& screen, int row, bool nothing_shown, int next_row, int next_column,
+               PlanBuffers& buffers, std::string& out);
   // The shortest cursor move from (from_row, from_column) (-1: not known; from_column 80: past
   // the last column) to (row, column), all 0-based within the screen: appended to *out where
   // it is given; returns its length.

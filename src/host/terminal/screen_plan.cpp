@@ -217,6 +217,10 @@ struct ScreenEncoder::PlanBuffers {
   std::vector<Pen> pens;    // each with every background of the row
   std::vector<int> change;  // [(from + 1) * pens + to]: the bytes of a change, 0 to itself
   std::array<int, 16> background_bytes{};  // the bytes of each background colour in a change
+  // What beginning the next row to draw costs after this one: the cursor move from each column
+  // (kColumns: past the last), the change from each pen.
+  std::array<int, kColumns + 1> after_move{};
+  std::vector<int> after_change;
 
   // What Prepare works out.
   int np = 0;
@@ -347,6 +351,31 @@ struct ScreenEncoder::PlanBuffers {
   // Whether writing cell c again, before the next cell to put right, can be on a cheapest way:
   // see WorthWritingAgain.
   bool WorthWritingAgain(int c, int next, bool erased) const;
+
+  // Of the pens a pending pen may be, the one a change to costs least, and of those the one
+  // the next row is cheapest to begin with.
+  int Cheapest(int pen) const {
+    int best = -1;
+    for (int q : by_background[static_cast<std::size_t>(PendingSlot(pen))]) {
+      if (Change(Source(pen), q) != Unpaid(pen)) continue;
+      if (best < 0 || after_change[static_cast<std::size_t>(q)] <
+                          after_change[static_cast<std::size_t>(best)]) {
+        best = q;
+      }
+    }
+    return best;
+  }
+  // What beginning the next row costs after the row ends at the node, beyond the node's cost
+  // (for a pending pen, with the pen it is taken as).
+  int After(const Node& n) const {
+    int change_after = 0;
+    if (Pending(n.pen)) {
+      change_after = after_change[static_cast<std::size_t>(Cheapest(n.pen))];
+    } else if (n.pen != kNone) {
+      change_after = after_change[static_cast<std::size_t>(n.pen)];
+    }
+    return after_move[static_cast<std::size_t>(n.column)] + change_after;
+  }
 
   void Reach(int c, int pen, int end, int background, int cost, Op op, int from, int bound);
   bool Dominates(const Node& p, const Node& q, int through, int erase) const;
@@ -693,7 +722,7 @@ bool ScreenEncoder::PlanBuffers::Search(int bound) {
   for (int e = 0; e <= first && e < kColumns; ++e) {
     Reach(e, held, 0, 0, entry[static_cast<std::size_t>(e)], Op::kEnter, -1, bound);
   }
-  int best = -1, best_cost = kInfinity;
+  int best = -1, best_cost = kInfinity, best_after = kInfinity;
   for (int c = 0; c <= kColumns; ++c) {
     std::vector<int>& here = at[static_cast<std::size_t>(c)];
     Prune(c, false);
@@ -743,9 +772,13 @@ bool ScreenEncoder::PlanBuffers::Search(int bound) {
       const Node n = nodes[static_cast<std::size_t>(i)];
       if (!n.alive) continue;
       const int next = c < kColumns ? NextToDo(c, n.end, n.background) : kColumns;
-      if (next == kColumns && n.cost + Unpaid(n.pen) < best_cost) {
-        best_cost = n.cost + Unpaid(n.pen);
-        best = i;
+      if (next == kColumns) {
+        const int total = n.cost + Unpaid(n.pen);
+        if (total < best_cost || (total == best_cost && After(n) < best_after)) {
+          best_cost = total;
+          best_after = After(n);
+          best = i;
+        }
       }
       if (c == kColumns) continue;
       // The cell written: with the pen held where it fits (a change to another would as well
@@ -786,9 +819,10 @@ int ScreenEncoder::PlanBuffers::Resolve(std::size_t k) const {
     const int p = nodes[static_cast<std::size_t>(way[j])].pen;
     if (!Pending(p)) then = p;
   }
+  if (then < 0) return Cheapest(pen);
   int best = -1, best_cost = kInfinity;
   for (int q : by_background[static_cast<std::size_t>(PendingSlot(pen))]) {
-    const int cost = Change(Source(pen), q) + (then >= 0 ? Change(q, then) : 0);
+    const int cost = Change(Source(pen), q) + Change(q, then);
     if (cost < best_cost) {
       best_cost = cost;
       best = q;
@@ -809,8 +843,8 @@ ScreenEncoder::PlanBuffers& ScreenEncoder::PlanMemory::Get() {
 }
 
 // One row: set out for the search, searched, and the way found written out.
-void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, PlanBuffers& b,
-                            std::string& out) {
+void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, int next_row,
+                            int next_column, PlanBuffers& b, std::string& out) {
   using Op = PlanBuffers::Op;
   const Cell* want = &screen.cells[static_cast<std::size_t>(row * kColumns)];
   Cell* shown = &sent_[static_cast<std::size_t>(row * kColumns)];
@@ -877,6 +911,41 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, P
   // terminal's: otherwise it would colour the black surround.
   b.can_erase_line = b.can_erase && origin_column_ + kColumns == terminal_columns_;
   b.origin_column = origin_column_;
+  // What beginning the next row to draw costs, from where this one may end and with the pen
+  // it may end with.
+  b.after_move.fill(0);
+  b.after_change.assign(pens.size(), 0);
+  if (next_row >= 0) {
+    const Cell* then_row = &screen.cells[static_cast<std::size_t>(next_row * kColumns)];
+    const Cell& then = then_row[next_column];
+    // The next row may begin anywhere in the blanks shown before its first cell to put right
+    // where that is a blank of their background: an erase from there costs what one from that
+    // cell does, or less. Of those columns the nearest, or the first (the shortest to name).
+    int from = next_column;
+    if (then.Blank() && !nothing_shown) {
+      const Cell* then_shown = &sent_[static_cast<std::size_t>(next_row * kColumns)];
+      while (from > 0 && then_row[from - 1].Blank() &&
+             then_row[from - 1].background == then.background &&
+             then_row[from - 1].LooksLike(then_shown[from - 1])) {
+        --from;
+      }
+    }
+    for (int c = 0; c <= kColumns; ++c) {
+      int least = Move(row, c, next_row, next_column, nullptr);
+      for (const int e : {from, std::clamp(c, from, next_column)}) {
+        least = std::min(least, Move(row, c, next_row, e, nullptr));
+      }
+      b.after_move[static_cast<std::size_t>(c)] = least;
+    }
+    for (std::size_t p = 0; p < pens.size(); ++p) {
+      const Pen& pen = pens[p];
+      const Pen to = then.Blank() ? Pen{pen.foreground, then.background, pen.blinking}
+                                  : Pen{then.foreground, then.background, then.blinking};
+      sgr.clear();
+      if (!(to == pen)) AppendPenChange(&pen, to, sgr);
+      b.after_change[p] = static_cast<int>(sgr.size());
+    }
+  }
   b.Prepare();
   // (The known way is one the search can take, so it finds a way; were the bound ever wrong,
   // the search without it still would.)
