@@ -898,11 +898,13 @@ void BM_TerminalEncodeWholeScreens(benchmark::State& state) {
   std::string out;
   out.reserve(1 << 16);
   std::size_t bytes = 0;
+  // One encoder taking each state in turn, as the host keeps one for the session.
+  ScreenEncoder encoder = *kept.front().frames.front().before;
   for (auto _ : state) {
     bytes = 0;
     for (const KeptAction& action : kept) {
       for (const Frame& frame : action.frames) {
-        ScreenEncoder encoder = *frame.before;
+        encoder = *frame.before;
         out.clear();
         encoder.Encode(frame.screen, out);
         bytes += out.size();

@@ -39,7 +39,9 @@ ScreenEncoder::ScreenEncoder(ColourMode mode, std::string hide_cursor, std::stri
       hide_cursor_(std::move(hide_cursor)),
       show_cursor_(std::move(show_cursor)),
       erases_with_background_(erases_with_background),
-      glyphs_(std::move(glyphs)) {}
+      glyphs_(std::move(glyphs)) {
+  MakeColourCodes();
+}
 
 void ScreenEncoder::Invalidate() {
   valid_ = false;
@@ -325,52 +327,75 @@ void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {
   pen_known_ = true;
 }
 
-void ScreenEncoder::AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const {
-  out += "\x1b[";
+template <typename Put>
+void ScreenEncoder::PenChange(const Pen* from, const Pen& pen, Put put) const {
+  put("\x1b[");
   bool first = true;
   auto separate = [&] {
-    if (!first) out += ';';
+    if (!first) put(";");
     first = false;
   };
   if (from == nullptr) {
-    out += '0';
+    put("0");
     first = false;
-    if (pen.blinking) out += ";5";
+    if (pen.blinking) put(";5");
     separate();
-    AppendColour(pen.foreground, false, out);
+    put(ColourCode(pen.foreground, false));
     separate();
-    AppendColour(pen.background, true, out);
+    put(ColourCode(pen.background, true));
   } else {
     if (pen.blinking != from->blinking) {
       separate();
-      out += pen.blinking ? "5" : "25";
+      put(pen.blinking ? "5" : "25");
     }
     if (pen.foreground != from->foreground) {
       separate();
-      AppendColour(pen.foreground, false, out);
+      put(ColourCode(pen.foreground, false));
     }
     if (pen.background != from->background) {
       separate();
-      AppendColour(pen.background, true, out);
+      put(ColourCode(pen.background, true));
     }
   }
-  out += 'm';
+  put("m");
 }
 
-void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::string& out) const {
-  colour &= 15;
-  if (mode_ == ColourMode::kTrueColour) {
-    const std::uint32_t rgb = PaletteRgb(pc::StandardColour(colour));
-    out += background ? "48;2;" : "38;2;";
-    AppendNumber(static_cast<int>((rgb >> 16) & 0xFF), out);
-    out += ';';
-    AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
-    out += ';';
-    AppendNumber(static_cast<int>(rgb & 0xFF), out);
-    return;
+void ScreenEncoder::AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const {
+  PenChange(from, pen, [&](std::string_view piece) { out += piece; });
+}
+
+int ScreenEncoder::PenChangeLength(const Pen* from, const Pen& pen) const {
+  std::size_t length = 0;
+  PenChange(from, pen, [&](std::string_view piece) { length += piece.size(); });
+  return static_cast<int>(length);
+}
+
+std::string_view ScreenEncoder::ColourCode(std::uint8_t colour, bool background) const {
+  const ColourText& code = colour_codes_[(background ? 16u : 0u) + (colour & 15u)];
+  return {code.text.data(), code.size};
+}
+
+void ScreenEncoder::MakeColourCodes() {
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    for (const bool background : {false, true}) {
+      std::string out;
+      if (mode_ == ColourMode::kTrueColour) {
+        const std::uint32_t rgb = PaletteRgb(pc::StandardColour(colour));
+        out += background ? "48;2;" : "38;2;";
+        AppendNumber(static_cast<int>((rgb >> 16) & 0xFF), out);
+        out += ';';
+        AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
+        out += ';';
+        AppendNumber(static_cast<int>(rgb & 0xFF), out);
+      } else {
+        const int base = background ? (colour >= 8 ? 100 : 40) : (colour >= 8 ? 90 : 30);
+        AppendNumber(base + kAnsiIndex[colour & 7], out);
+      }
+      ColourText& code = colour_codes_[(background ? 16u : 0u) + colour];
+      code.size = static_cast<std::uint8_t>(out.size());
+      std::copy(out.begin(), out.end(), code.text.begin());
+    }
   }
-  const int base = background ? (colour >= 8 ? 100 : 40) : (colour >= 8 ? 90 : 30);
-  AppendNumber(base + kAnsiIndex[colour & 7], out);
 }
 
 std::string EncodeSizeNotice(int columns, int rows) {

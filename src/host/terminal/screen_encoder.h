@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/terminal/glyph_set.h"
 
@@ -128,13 +129,26 @@ class ScreenEncoder {
   void PutGlyph(std::uint8_t code, std::string& out);
   // Whether the character can be written again as it is, in the set the terminal is in now.
   bool Rewritable(std::uint8_t code) const;
-  void AppendColour(std::uint8_t colour, bool background, std::string& out) const;
+  // The bytes of a pen change, each piece given to put in turn.
+  template <typename Put>
+  void PenChange(const Pen* from, const Pen& pen, Put put) const;
+  // The length of what AppendPenChange appends.
+  int PenChangeLength(const Pen* from, const Pen& pen) const;
+  // The SGR parameter that sets a colour (0-15) as the foreground or the background.
+  std::string_view ColourCode(std::uint8_t colour, bool background) const;
+  void MakeColourCodes();
 
   ColourMode mode_;
   std::string hide_cursor_;
   std::string show_cursor_;
   bool erases_with_background_;
   GlyphSet glyphs_;
+  // ColourCode's texts, the 16 foregrounds then the 16 backgrounds ("38;2;255;255;255" at most).
+  struct ColourText {
+    std::array<char, 16> text{};
+    std::uint8_t size = 0;
+  };
+  std::array<ColourText, 32> colour_codes_{};
   bool line_drawing_ = false;  // the terminal's line-drawing set is on
   int origin_row_ = 0;
   int origin_column_ = 0;

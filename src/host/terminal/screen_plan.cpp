@@ -217,9 +217,7 @@ struct ScreenEncoder::PlanBuffers {
   std::vector<Pen> pens;    // each with every background of the row
   std::vector<int> change;  // [(from + 1) * pens + to]: the bytes of a change, 0 to itself
   std::array<int, 16> background_bytes{};  // the bytes of each background colour in a change
-  // What beginning the next row to draw costs after this one: the cursor move from each column
-  // (kColumns: past the last), the change from each pen.
-  std::array<int, kColumns + 1> after_move{};
+  // What beginning the next row to draw costs after this one: the change from each pen.
   std::vector<int> after_change;
 
   // What Prepare works out.
@@ -337,13 +335,28 @@ struct ScreenEncoder::PlanBuffers {
   void Prepare();
   // The least the rest of the row can cost from the state: see the top of the file.
   int RestAtLeast(int c, int pen, int end, int background) const;
+  // The part of it the pen does not change, from the next cell to put right and the erased run
+  // ahead: worked out once a row for each. `visited`: the backgrounds a pen must be changed
+  // into at least once more, unless the pen held has it; `visits`: what those changes cost.
+  struct CellsAhead {
+    std::uint32_t row = 0;  // the row it was worked out for (row_count)
+    int bytes = 0;
+    std::uint32_t visited = 0;
+    int visits = 0;
+  };
+  const CellsAhead& Cells(int next, int end, int background) const;
+  mutable std::vector<CellsAhead> cells_ahead;  // [(next * (ends + 1) + run) * nb + slot]
+  std::array<int, kColumns + 1> end_index{};    // each run end's place in run_ends
+  std::uint32_t row_count = 0;
   // The cost of a way the search can take: each cell to put right written with the pen it
   // needs (a blank in the held pen's colours on its background), a run of blanks erased where
   // that is shorter, the cells shown as wanted stepped over or, where that is shorter, written
   // again.
   int KnownWay() const;
-  // The cheapest way whose cost is at most `bound`, into `way`; false where there is none.
+  // The ends of the cheapest ways whose cost is at most `bound`, into `cheapest` (each the
+  // first found of those with the same state at the end); false where there is none.
   bool Search(int bound);
+  std::vector<int> cheapest;
   // The pen the pending pen of the node at way[k] is taken as: the cheapest on to the next pen
   // the way changes to.
   int Resolve(std::size_t k) const;
@@ -365,16 +378,17 @@ struct ScreenEncoder::PlanBuffers {
     }
     return best;
   }
-  // What beginning the next row costs after the row ends at the node, beyond the node's cost
-  // (for a pending pen, with the pen it is taken as).
-  int After(const Node& n) const {
-    int change_after = 0;
-    if (Pending(n.pen)) {
-      change_after = after_change[static_cast<std::size_t>(Cheapest(n.pen))];
-    } else if (n.pen != kNone) {
-      change_after = after_change[static_cast<std::size_t>(n.pen)];
-    }
-    return after_move[static_cast<std::size_t>(n.column)] + change_after;
+  // The change of pen beginning the next row costs after the row ends at the node (for a
+  // pending pen, from the pen it is taken as).
+  int ChangeAfter(const Node& n) const {
+    if (Pending(n.pen)) return after_change[static_cast<std::size_t>(Cheapest(n.pen))];
+    return n.pen == kNone ? 0 : after_change[static_cast<std::size_t>(n.pen)];
+  }
+  // The way to the node, into `way`.
+  void Trace(int end) {
+    way.clear();
+    for (int i = end; i >= 0; i = nodes[static_cast<std::size_t>(i)].from) way.push_back(i);
+    std::reverse(way.begin(), way.end());
   }
 
   void Reach(int c, int pen, int end, int background, int cost, Op op, int from, int bound);
@@ -440,6 +454,14 @@ void ScreenEncoder::PlanBuffers::Prepare() {
     }
   }
 
+  for (int r = 0; r < ends; ++r)
+    end_index[static_cast<std::size_t>(run_ends[static_cast<std::size_t>(r)])] = r;
+  if (++row_count == 0) {  // (after four thousand million rows)
+    cells_ahead.clear();
+    row_count = 1;
+  }
+  cells_ahead.resize(std::max(
+      cells_ahead.size(), static_cast<std::size_t>((kColumns + 1) * (ends + 1) * std::max(nb, 1))));
   glyphs_after[kColumns] = chain_after[kColumns] = 0;
   next_character[kColumns] = next_to_write[kColumns] = kColumns;
   for (int k = 0; k < nb; ++k) {
@@ -505,55 +527,81 @@ int ScreenEncoder::PlanBuffers::RestAtLeast(int c, int pen, int end, int backgro
                                         : 0;
     bound += std::max(to_it, Unpaid(pen));
   }
+  const CellsAhead& cells = Cells(next, end, background);
+  bound += cells.bytes;
+  // A background some blank still needs but neither the pen held (or pending) nor the one the
+  // next cell is written with, nor any character still to write, has: a change into a pen of
+  // it and out again costs more than going past it, by the brackets and the background at
+  // least. (Not known for a change from a pen not known, whose first change is a reset.)
+  if (pen != kNone) {
+    const int slot = Slot(pen);
+    bound += cells.visits -
+             ((cells.visited >> slot & 1u) != 0 ? visit[static_cast<std::size_t>(slot)] : 0);
+  }
+  return bound;
+}
+
+const ScreenEncoder::PlanBuffers::CellsAhead& ScreenEncoder::PlanBuffers::Cells(
+    int next, int end, int background) const {
+  const bool erased = next < end;
+  const std::size_t run = erased
+                              ? static_cast<std::size_t>(end_index[static_cast<std::size_t>(end)])
+                              : static_cast<std::size_t>(ends);
+  CellsAhead& cells =
+      cells_ahead[(static_cast<std::size_t>(next) * static_cast<std::size_t>(ends + 1) + run) *
+                      static_cast<std::size_t>(nb) +
+                  static_cast<std::size_t>(erased ? background : 0)];
+  if (cells.row == row_count) return cells;
+  cells.row = row_count;
   // The cells: each character its bytes; the blanks of each background a byte each, or where
   // they may be erased, 3 bytes at least (an erase is in one background); and between each two
   // characters written one after the other, a change of pen from the one to the other (through
   // any pens, no less). In an erased run every character must be written, and every blank not
   // of its background, a byte each.
-  const bool erased = next < end;
-  const auto from = at_next, to = static_cast<std::size_t>(erased ? end : next);
+  const auto from = static_cast<std::size_t>(next),
+             to = static_cast<std::size_t>(erased ? end : next);
+  int bytes = 0;
   std::uint32_t blanks = 0, characters = 0;  // the backgrounds of the cells still to write
   for (int k = 0; k < nb; ++k) {
     const auto& after = blanks_to_do[static_cast<std::size_t>(k)];
     const int n = after[to];
-    bound += can_erase ? std::min(n, 3) : n;
+    bytes += can_erase ? std::min(n, 3) : n;
     if (n > 0) blanks |= 1u << k;
     if (characters_to_do[static_cast<std::size_t>(k)][to] > 0) characters |= 1u << k;
     if (erased) {
       const auto& run_blanks = blanks_before[static_cast<std::size_t>(k)];
       const auto& run_characters = characters_before[static_cast<std::size_t>(k)];
       if (k != background && run_blanks[to] > run_blanks[from]) {
-        bound += run_blanks[to] - run_blanks[from];
+        bytes += run_blanks[to] - run_blanks[from];
         blanks |= 1u << k;
       }
       if (run_characters[to] > run_characters[from]) characters |= 1u << k;
     }
   }
-  bound += glyphs_after[to] + chain_after[to];
+  bytes += glyphs_after[to] + chain_after[to];
   if (erased) {
-    bound += glyphs_before[to] - glyphs_before[from];
+    bytes += glyphs_before[to] - glyphs_before[from];
     // The changes between the characters of the run: each one's from the one before, but for
     // the first of them; and from the last to the next after the run.
     const int first_character = next_character[from];
     if (first_character < end) {
-      bound += chain_before[to] - chain_before[from] -
+      bytes += chain_before[to] - chain_before[from] -
                change_at[static_cast<std::size_t>(first_character)];
       const int after = next_to_write[to];
-      if (after < kColumns) bound += CharacterChange(last_character[to], after);
+      if (after < kColumns) bytes += CharacterChange(last_character[to], after);
     }
   }
-  // A background some blank still needs but neither the pen held (or pending) nor the one the
-  // next cell is written with, nor any character still to write, has: a change into a pen of
-  // it and out again costs more than going past it, by the brackets and the background at
-  // least. (Not known for a change from a pen not known, whose first change is a reset.)
-  if (pen != kNone) {
-    std::uint32_t had = characters | 1u << Slot(pen);
-    if (cell_pen[at_next] == kAnyPen) had |= 1u << cell_slot[at_next];
-    for (int k = 0; k < nb; ++k) {
-      if ((blanks & ~had) >> k & 1u) bound += visit[static_cast<std::size_t>(k)];
-    }
+  cells.bytes = bytes;
+  // The backgrounds to visit: those of blanks still to write that no character still to write
+  // has, nor the next cell (which the change to it pays for).
+  std::uint32_t had = characters;
+  if (cell_pen[from] == kAnyPen) had |= 1u << cell_slot[from];
+  cells.visited = blanks & ~had;
+  cells.visits = 0;
+  for (int k = 0; k < nb; ++k) {
+    if ((cells.visited >> k & 1u) != 0) cells.visits += visit[static_cast<std::size_t>(k)];
   }
-  return bound;
+  return cells;
 }
 
 int ScreenEncoder::PlanBuffers::KnownWay() const {
@@ -722,7 +770,8 @@ bool ScreenEncoder::PlanBuffers::Search(int bound) {
   for (int e = 0; e <= first && e < kColumns; ++e) {
     Reach(e, held, 0, 0, entry[static_cast<std::size_t>(e)], Op::kEnter, -1, bound);
   }
-  int best = -1, best_cost = kInfinity, best_after = kInfinity;
+  int best_cost = kInfinity;
+  cheapest.clear();
   for (int c = 0; c <= kColumns; ++c) {
     std::vector<int>& here = at[static_cast<std::size_t>(c)];
     Prune(c, false);
@@ -772,13 +821,10 @@ bool ScreenEncoder::PlanBuffers::Search(int bound) {
       const Node n = nodes[static_cast<std::size_t>(i)];
       if (!n.alive) continue;
       const int next = c < kColumns ? NextToDo(c, n.end, n.background) : kColumns;
-      if (next == kColumns) {
-        const int total = n.cost + Unpaid(n.pen);
-        if (total < best_cost || (total == best_cost && After(n) < best_after)) {
-          best_cost = total;
-          best_after = After(n);
-          best = i;
-        }
+      if (next == kColumns && n.cost + Unpaid(n.pen) <= best_cost) {
+        if (n.cost + Unpaid(n.pen) < best_cost) cheapest.clear();
+        best_cost = n.cost + Unpaid(n.pen);
+        cheapest.push_back(i);
       }
       if (c == kColumns) continue;
       // The cell written: with the pen held where it fits (a change to another would as well
@@ -806,10 +852,7 @@ bool ScreenEncoder::PlanBuffers::Search(int bound) {
       }
     }
   }
-  way.clear();
-  for (int i = best; i >= 0; i = nodes[static_cast<std::size_t>(i)].from) way.push_back(i);
-  std::reverse(way.begin(), way.end());
-  return best >= 0;
+  return !cheapest.empty();
 }
 
 int ScreenEncoder::PlanBuffers::Resolve(std::size_t k) const {
@@ -885,21 +928,17 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
   }
   const int np = static_cast<int>(pens.size());
   b.change.resize(static_cast<std::size_t>((np + 1) * np));
-  std::string sgr;
   for (int f = PlanBuffers::kNone; f < np; ++f) {
     for (int t = 0; t < np; ++t) {
-      sgr.clear();
-      if (f != t) {
-        AppendPenChange(f == PlanBuffers::kNone ? nullptr : &pens[static_cast<std::size_t>(f)],
-                        pens[static_cast<std::size_t>(t)], sgr);
-      }
-      b.change[static_cast<std::size_t>((f + 1) * np + t)] = static_cast<int>(sgr.size());
+      b.change[static_cast<std::size_t>((f + 1) * np + t)] =
+          f == t ? 0
+                 : PenChangeLength(
+                       f == PlanBuffers::kNone ? nullptr : &pens[static_cast<std::size_t>(f)],
+                       pens[static_cast<std::size_t>(t)]);
     }
   }
   for (std::uint8_t colour = 0; colour < 16; ++colour) {
-    sgr.clear();
-    AppendColour(colour, true, sgr);
-    b.background_bytes[colour] = static_cast<int>(sgr.size());
+    b.background_bytes[colour] = static_cast<int>(ColourCode(colour, true).size());
   }
   b.held = pen_known_ ? static_cast<int>(std::find(pens.begin(), pens.end(), pen_) - pens.begin())
                       : PlanBuffers::kNone;
@@ -911,16 +950,31 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
   // terminal's: otherwise it would colour the black surround.
   b.can_erase_line = b.can_erase && origin_column_ + kColumns == terminal_columns_;
   b.origin_column = origin_column_;
-  // What beginning the next row to draw costs, from where this one may end and with the pen
-  // it may end with.
-  b.after_move.fill(0);
+  // What a change of pen beginning the next row to draw costs from each pen.
   b.after_change.assign(pens.size(), 0);
-  if (next_row >= 0) {
-    const Cell* then_row = &screen.cells[static_cast<std::size_t>(next_row * kColumns)];
+  const Cell* then_row =
+      next_row >= 0 ? &screen.cells[static_cast<std::size_t>(next_row * kColumns)] : nullptr;
+  if (then_row != nullptr) {
     const Cell& then = then_row[next_column];
-    // The next row may begin anywhere in the blanks shown before its first cell to put right
-    // where that is a blank of their background: an erase from there costs what one from that
-    // cell does, or less. Of those columns the nearest, or the first (the shortest to name).
+    for (std::size_t p = 0; p < pens.size(); ++p) {
+      const Pen& pen = pens[p];
+      const Pen to = then.Blank() ? Pen{pen.foreground, then.background, pen.blinking}
+                                  : Pen{then.foreground, then.background, then.blinking};
+      b.after_change[p] = to == pen ? 0 : PenChangeLength(&pen, to);
+    }
+  }
+  b.Prepare();
+  // (The known way is one the search can take, so it finds a way; were the bound ever wrong,
+  // the search without it still would.)
+  if (!b.Search(b.KnownWay())) b.Search(kInfinity);
+  // Of the cheapest ways, one that ends where the next row is cheapest to begin, and of those
+  // the first found. The next row may begin anywhere in the blanks shown before its first cell
+  // to put right where that is a blank of their background: an erase from there costs what one
+  // from that cell does, or less. Of those columns the nearest, or the first (the shortest to
+  // name), is the one to reach.
+  int end = b.cheapest.front();
+  if (then_row != nullptr && b.cheapest.size() > 1) {
+    const Cell& then = then_row[next_column];
     int from = next_column;
     if (then.Blank() && !nothing_shown) {
       const Cell* then_shown = &sent_[static_cast<std::size_t>(next_row * kColumns)];
@@ -930,26 +984,21 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
         --from;
       }
     }
-    for (int c = 0; c <= kColumns; ++c) {
-      int least = Move(row, c, next_row, next_column, nullptr);
-      for (const int e : {from, std::clamp(c, from, next_column)}) {
-        least = std::min(least, Move(row, c, next_row, e, nullptr));
+    int least = kInfinity;
+    for (const int i : b.cheapest) {
+      const PlanBuffers::Node& n = b.nodes[static_cast<std::size_t>(i)];
+      int after = Move(row, n.column, next_row, next_column, nullptr);
+      for (const int e : {from, std::clamp(static_cast<int>(n.column), from, next_column)}) {
+        after = std::min(after, Move(row, n.column, next_row, e, nullptr));
       }
-      b.after_move[static_cast<std::size_t>(c)] = least;
-    }
-    for (std::size_t p = 0; p < pens.size(); ++p) {
-      const Pen& pen = pens[p];
-      const Pen to = then.Blank() ? Pen{pen.foreground, then.background, pen.blinking}
-                                  : Pen{then.foreground, then.background, then.blinking};
-      sgr.clear();
-      if (!(to == pen)) AppendPenChange(&pen, to, sgr);
-      b.after_change[p] = static_cast<int>(sgr.size());
+      after += b.ChangeAfter(n);
+      if (after < least) {
+        least = after;
+        end = i;
+      }
     }
   }
-  b.Prepare();
-  // (The known way is one the search can take, so it finds a way; were the bound ever wrong,
-  // the search without it still would.)
-  if (!b.Search(b.KnownWay())) b.Search(kInfinity);
+  b.Trace(end);
 
   // The way written out. A pending pen is taken as the pen cheapest on to the next the way
   // changes to, where the way first needs it.
