@@ -3,7 +3,8 @@
 // encoder action by action (the first paint, whole screens replacing each other, highlight
 // moves, a typed character), each beside the floor: the fewest bytes that take the terminal
 // from what it showed before the action to the screen after it. Reported as counters; time is
-// not the point.
+// not the point, but for BM_TerminalEncodeWholeScreens, which times the encoder on the whole
+// new screens of the same sessions.
 //
 // The floor is worked out here on its own (it shares nothing with the host's encoder, which it
 // measures). A model terminal reads what the host sent, so each floor starts from the state the

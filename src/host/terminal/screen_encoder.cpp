@@ -118,10 +118,11 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   std::string best;
   ScreenEncoder best_state = *this;
   best_state.Draw(screen, !valid_, nullptr, best);
-  // The other ways are worth trying for a new screen, not for the few cells of a typed
-  // character or a highlight move, which they only redraw at greater length.
+  // The other ways are worth trying for a new screen (the first picture of a session too),
+  // not for the few cells of a typed character or a highlight move, which they only redraw at
+  // greater length.
   constexpr std::size_t kOtherWaysFrom = 256;
-  if (!valid_ || best.size() < kOtherWaysFrom) {
+  if (best.size() < kOtherWaysFrom) {
     *this = std::move(best_state);
     out += best;
     return;

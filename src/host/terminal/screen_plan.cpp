@@ -3,11 +3,15 @@
 // pen changes, erases, cursor steps and characters, found by searching the row's cells from
 // left to right, then the rows are joined by the shortest cursor move between them.
 //
-// The search is exact, and kept small by three things, each of which drops only what cannot be
-// on a cheapest way:
+// The search is exact over the ways it may take (those of an encoder that writes cells,
+// erases runs of blanks from the cursor, steps the cursor forward over cells shown as wanted
+// and changes the pen; an erase goes to the end of one of the next few runs of blanks or of
+// the row), and kept small by what drops only what cannot be on a cheapest way:
 //  - A pen is changed only where it is used: just before a cell is written or a run erased
 //    (never before a cursor step, which the pen does not change, nor at the end of the row).
 //    A way that changes the pen elsewhere changes it, at no more cost, where it is next used.
+//    Where an erase or a blank needs a background the pen held has not, the pen is left
+//    pending (see PlanBuffers), not tried as each pen of that background.
 //  - Dominance. Two nodes at the same column with the same erased run ahead (or none) differ
 //    only in their pen; a node with pen q is dropped where another with pen p costs so little
 //    that p and a change to q cost no more. Whatever follows q (a cell written with pen r, an
@@ -15,9 +19,12 @@
 //    never costs more than p -> q -> r, since a change costs its brackets and, for each part of
 //    the pen it changes (blinking, foreground, background), that part's new value and a
 //    separator; so going through q adds the brackets again and repeats parts, and saves none.
-//  - A bound. A cheapest way is known before the search (writing each cell to put right with
-//    the pen it needs, stepping over the rest, erasing runs long enough); a node whose cost,
-//    with a lower bound on what the rest of the row must cost, exceeds it is dropped.
+//  - A cell shown as wanted is written again only where that can pay (WorthWritingAgain), and
+//    an erase ends only where a run of blanks of its own background ends, or at the end of the
+//    line (see the erases in Search).
+//  - A bound. A way is known before the search (writing each cell to put right with the pen it
+//    needs, stepping over the rest, erasing runs long enough); a node whose cost, with a lower
+//    bound on what the rest of the row must cost (RestAtLeast), exceeds that way's is dropped.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -669,10 +676,10 @@ bool ScreenEncoder::PlanBuffers::WorthWritingAgain(int c, int next, bool erased)
 void ScreenEncoder::PlanBuffers::Reach(int c, int pen, int end, int background, int cost, Op op,
                                        int from, int bound) {
   if (end <= c) end = background = 0;
-  if (cost + RestAtLeast(c, pen, end, background) > bound) return;
   const std::uint32_t key = Key(c, pen, end, background);
   Entry& slot = Find(key);
   if (slot.search == search) {
+    // (Within the bound as the state was reached at a higher cost, if this one is cheaper.)
     Node& n = nodes[static_cast<std::size_t>(slot.node)];
     if (cost < n.cost) {
       n.cost = cost;
@@ -681,6 +688,7 @@ void ScreenEncoder::PlanBuffers::Reach(int c, int pen, int end, int background, 
     }
     return;
   }
+  if (cost + RestAtLeast(c, pen, end, background) > bound) return;
   slot = {key, search, static_cast<int>(nodes.size())};
   at[static_cast<std::size_t>(c)].push_back(static_cast<int>(nodes.size()));
   nodes.push_back({cost, from, static_cast<std::int16_t>(pen), static_cast<std::int8_t>(c),
