@@ -69,108 +69,73 @@ constexpr int kInfinity = std::numeric_limits<int>::max() / 4;
 
 }  // namespace
 
+namespace {
+
+// One part of a cursor move: a carriage return first or not, then a character repeated, or a
+// sequence ESC [ n final (see AppendSequence), or nothing.
+struct MovePart {
+  int bytes = 0;
+  bool return_first = false;
+  char repeated = 0;
+  int count = 0;
+  char final_byte = 0;
+  int n = 0;
+  static MovePart Repeat(char c, int count) { return {count, false, c, count, 0, 0}; }
+  static MovePart Sequence(int n, char final_byte, bool return_first = false) {
+    return {SequenceLength(n) + (return_first ? 1 : 0), return_first, 0, 0, final_byte, n};
+  }
+  void AppendTo(std::string& out) const {
+    if (return_first) out += '\r';
+    out.append(static_cast<std::size_t>(count), repeated);
+    if (final_byte != 0) AppendSequence(n, final_byte, out);
+  }
+};
+
+}  // namespace
+
 int ScreenEncoder::Move(int from_row, int from_column, int row, int column,
                         std::string* out) const {
   const int cup = CursorPositionBytes(row + origin_row_, column + origin_column_);
   // Up or down, then along: each the shortest way, or none.
-  enum class Vertical { kNone, kLines, kDown, kUp, kAbsolute } vertical = Vertical::kNone;
-  int vertical_bytes = 0;
+  auto shorter = [](MovePart& part, const MovePart& other) {
+    if (other.bytes < part.bytes) part = other;
+  };
+  MovePart vertical;
   if (from_row >= 0 && row > from_row) {
     const int n = row - from_row;
-    vertical = n <= 3 ? Vertical::kLines : Vertical::kDown;
-    vertical_bytes = n <= 3 ? n : SequenceLength(n);
+    vertical = n <= 3 ? MovePart::Repeat('\n', n) : MovePart::Sequence(n, 'B');
   } else if (from_row >= 0 && row < from_row) {
-    vertical = Vertical::kUp;
-    vertical_bytes = SequenceLength(from_row - row);
+    vertical = MovePart::Sequence(from_row - row, 'A');
   }
-  if (from_row >= 0 && row != from_row && SequenceLength(row + origin_row_ + 1) < vertical_bytes) {
-    vertical = Vertical::kAbsolute;
-    vertical_bytes = SequenceLength(row + origin_row_ + 1);
+  if (from_row >= 0 && row != from_row) {
+    shorter(vertical, MovePart::Sequence(row + origin_row_ + 1, 'd'));
   }
-  enum class Along {
-    kNone,
-    kAbsolute,
-    kReturn,
-    kForward,
-    kBack,
-    kBackspaces
-  } along = Along::kAbsolute;
-  int along_bytes = SequenceLength(column + origin_column_ + 1);
-  bool along_returns = false;  // kForward after a carriage return
-  auto consider = [&](Along way, int bytes, bool returns) {
-    if (bytes < along_bytes) {
-      along = way;
-      along_bytes = bytes;
-      along_returns = returns;
-    }
-  };
+  MovePart along = MovePart::Sequence(column + origin_column_ + 1, 'G');
   if (origin_column_ == 0) {
-    if (column == 0) {
-      consider(Along::kReturn, 1, false);
-    } else {
-      consider(Along::kForward, 1 + SequenceLength(column), true);
-    }
+    MovePart back_to_start;
+    back_to_start.bytes = 1;
+    back_to_start.return_first = true;
+    shorter(along, column == 0 ? back_to_start : MovePart::Sequence(column, 'C', true));
   }
-  const bool column_known = from_column >= 0 && from_column < kColumns;
-  if (column_known) {
-    if (column == from_column) {
-      along = Along::kNone;
-      along_bytes = 0;
-    }
-    if (column > from_column)
-      consider(Along::kForward, SequenceLength(column - from_column), false);
+  if (from_column >= 0 && from_column < kColumns) {
+    if (column == from_column) along = MovePart();
+    if (column > from_column) shorter(along, MovePart::Sequence(column - from_column, 'C'));
     if (column < from_column) {
-      consider(Along::kBack, SequenceLength(from_column - column), false);
-      if (from_column - column <= 2) consider(Along::kBackspaces, from_column - column, false);
+      shorter(along, MovePart::Sequence(from_column - column, 'D'));
+      if (from_column - column <= 2) {
+        shorter(along, MovePart::Repeat('\b', from_column - column));
+      }
     }
   }
-  const bool relative = from_row >= 0 && vertical_bytes + along_bytes < cup;
-  if (out == nullptr) return relative ? vertical_bytes + along_bytes : cup;
+  const bool relative = from_row >= 0 && vertical.bytes + along.bytes < cup;
+  if (out == nullptr) return relative ? vertical.bytes + along.bytes : cup;
   if (!relative) {
     CursorPosition(row, column, *out);
     return cup;
   }
-  switch (vertical) {
-    case Vertical::kNone:
-      break;
-    case Vertical::kLines:
-      out->append(static_cast<std::size_t>(row - from_row), '\n');
-      break;
-    case Vertical::kDown:
-      AppendSequence(row - from_row, 'B', *out);
-      break;
-    case Vertical::kUp:
-      AppendSequence(from_row - row, 'A', *out);
-      break;
-    case Vertical::kAbsolute:
-      AppendSequence(row + origin_row_ + 1, 'd', *out);
-      break;
-  }
-  switch (along) {
-    case Along::kNone:
-      break;
-    case Along::kAbsolute:
-      AppendSequence(column + origin_column_ + 1, 'G', *out);
-      break;
-    case Along::kReturn:
-      *out += '\r';
-      break;
-    case Along::kForward:
-      if (along_returns) {
-        *out += '\r';
-        AppendSequence(column, 'C', *out);
-      } else {
-        AppendSequence(column - from_column, 'C', *out);
-      }
-      break;
-    case Along::kBack:
-      AppendSequence(from_column - column, 'D', *out);
-      break;
-    case Along::kBackspaces:
-      out->append(static_cast<std::size_t>(from_column - column), '\b');
-      break;
-  }
-  return vertical_bytes + along_bytes;
+  vertical.AppendTo(*out);
+  along.AppendTo(*out);
+  return vertical.bytes + along.bytes;
 }
 
 // The search of one row. PlanRow sets the row out (the cells, which of them the terminal shows
