@@ -236,7 +236,11 @@ struct ScreenEncoder::PlanBuffers {
   std::vector<Entry> table;
   std::uint32_t search = 0;
   static std::uint32_t Key(int c, int pen, int end, int background) {
-    return static_cast<std::uint32_t>(((c * 128 + end) * 16 + background) * 16384 + pen + 1);
+    // (Column, end and pen under 128, 128 and 16383; 16 backgrounds.)
+    return ((static_cast<std::uint32_t>(c) * 128 + static_cast<std::uint32_t>(end)) * 16 +
+            static_cast<std::uint32_t>(background)) *
+               16384 +
+           static_cast<std::uint32_t>(pen + 1);
   }
   // The slot of the key: where it is, or the free one where it would go.
   Entry& Find(std::uint32_t key) {
