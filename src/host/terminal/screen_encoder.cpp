@@ -161,42 +161,7 @@ void ScreenEncoder::Draw(const Screen& screen, bool clear, PlanBuffers* plan, st
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
   const bool planned = plan != nullptr;
-  if (planned) {
-    const bool nothing_shown = full && !erases_with_background_;
-    // The first cell of each row to put right (kColumns: none), for each row to end where the
-    // next row that changes is cheapest to begin.
-    std::array<int, kRows> first_to_do;
-    for (int row = 0; row < shown_rows_; ++row) {
-      int& first = first_to_do[static_cast<std::size_t>(row)];
-      for (first = 0; first < kColumns; ++first) {
-        const std::size_t i = static_cast<std::size_t>(row * kColumns + first);
-        if (nothing_shown || !screen.cells[i].LooksLike(sent_[i])) break;
-      }
-    }
-    for (int row = 0; row < shown_rows_; ++row) {
-      if (cursor_shown_) {
-        // The cursor is hidden while the screen is drawn, as below.
-        bool changed = nothing_shown;
-        for (int c = 0; c < kColumns && !changed; ++c) {
-          const std::size_t i = static_cast<std::size_t>(row * kColumns + c);
-          changed = !screen.cells[i].LooksLike(sent_[i]);
-        }
-        if (changed) {
-          out += hide_cursor_;
-          cursor_shown_ = false;
-        }
-      }
-      int next_row = row + 1;
-      while (next_row < shown_rows_ &&
-             first_to_do[static_cast<std::size_t>(next_row)] == kColumns) {
-        ++next_row;
-      }
-      PlanRow(screen, row, nothing_shown, next_row < shown_rows_ ? next_row : -1,
-              next_row < shown_rows_ ? first_to_do[static_cast<std::size_t>(next_row)] : 0, *plan,
-              out);
-    }
-    if (column_ >= kColumns) row_ = column_ = -1;
-  }
+  if (planned) PlanFrame(screen, full && !erases_with_background_, *plan, out);
   for (int row = 0; row < (planned ? 0 : shown_rows_); ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * kColumns + column);

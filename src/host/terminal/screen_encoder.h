@@ -105,11 +105,16 @@ class ScreenEncoder {
   // (screen_plan.cpp), searched with those buffers; nullptr: cell by cell, each change the
   // cheapest on its own.
   void Draw(const Screen& screen, bool clear, PlanBuffers* plan, std::string& out);
-  // Draws one row along the cheapest way; nothing_shown: no cell of it is on the terminal yet.
-  // Of the cheapest ways, one that ends where the next row to draw, next_row (-1: none), is
-  // cheapest to begin at next_column.
-  void PlanRow(const Screen& screen, int row, bool nothing_shown, int next_row, int next_column,
-               PlanBuffers& buffers, std::string& out);
+  // Draws the rows of the screen that changed, each along a cheapest way, and the frame along
+  // a cheapest of those; nothing_shown: no cell is on the terminal yet.
+  void PlanFrame(const Screen& screen, bool nothing_shown, PlanBuffers& buffers, std::string& out);
+  // Searches one row for its cheapest ways from each of those kept for the row before
+  // (buffers.ways[starts_begin, starts_end); none: from the terminal's cursor and pen), and
+  // keeps them in the buffers; nothing_shown: no cell of it is on the terminal yet.
+  void PlanRow(const Screen& screen, int row, bool nothing_shown, PlanBuffers& buffers,
+               std::size_t starts_begin, std::size_t starts_end);
+  // Draws one row by a way PlanRow kept (buffers.ways[way]).
+  void DrawWay(const Screen& screen, const PlanBuffers& buffers, std::size_t way, std::string& out);
   // The shortest cursor move from (from_row, from_column) (-1: not known; from_column 80: past
   // the last column) to (row, column), all 0-based within the screen: appended to *out where
   // it is given; returns its length.

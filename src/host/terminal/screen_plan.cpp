@@ -181,16 +181,47 @@ struct ScreenEncoder::PlanBuffers {
   const Cell* want = nullptr;
   std::array<bool, kColumns> done{};  // the terminal shows the cell as wanted
   std::array<int, kColumns> glyph{};  // the bytes of the cell written
-  std::array<int, kColumns> entry{};  // the cursor move to each column, up to the first to do
-  int held = kNone;
+  // Where the row may begin: each of the ways the row before may end (`way`, its place in
+  // `ways`), or where the terminal's cursor and pen are (way -1), with the cursor move from
+  // there to each column, up to the first to put right.
+  struct Start {
+    int row = -1;  // the cursor, as the encoder's row_ and column_
+    int column = -1;
+    bool pen_known = false;
+    Pen pen;
+    int way = -1;
+    int pen_index = kNone;  // the pen's number in this row
+  };
+  std::vector<Start> starts;
+  std::vector<std::array<int, kColumns>> start_entries;
+  // The ways kept of each row searched in a frame, row by row: a way is the steps
+  // [begin, end) of `steps`, begins from the way `source` of the row before (-1: the first row
+  // drawn), and ends at `column` with `pen`.
+  struct Step {
+    Op op = Op::kEnter;
+    std::int8_t column = 0;    // as a node's
+    std::int8_t argument = 0;  // an erase's end, a step's first column
+    bool set_pen = false;      // the pen is changed to `pen` first
+    Pen pen;
+  };
+  struct Way {
+    int row = 0;
+    int source = -1;
+    int column = 0;
+    bool pen_known = false;
+    Pen pen;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+  };
+  std::vector<Step> steps;
+  std::vector<Way> ways;
+  std::vector<std::size_t> drawn;  // the ways drawn, from the last row's back
   bool can_erase = false;
   bool can_erase_line = false;  // to the end of the line (EL)
   int origin_column = 0;
   std::vector<Pen> pens;    // each with every background of the row
   std::vector<int> change;  // [(from + 1) * pens + to]: the bytes of a change, 0 to itself
   std::array<int, 16> background_bytes{};  // the bytes of each background colour in a change
-  // What beginning the next row to draw costs after this one: the change from each pen.
-  std::vector<int> after_change;
 
   // What Prepare works out.
   int np = 0;
@@ -213,6 +244,7 @@ struct ScreenEncoder::PlanBuffers {
   // next (chain_after); before each column, the bytes of every character (glyphs_before), the
   // changes of pen between each character and the one before it (chain_before).
   std::array<int, kColumns + 1> glyphs_after{}, chain_after{}, glyphs_before{}, chain_before{};
+  std::array<int, kColumns + 1> done_before{};  // the cells shown as wanted before a column
   // [slot][column]: the blanks, and the characters, of each background before the column, and
   // those still to put right from the column on; visit[slot]: the least a change into a pen
   // of the background costs more than one in the same background (its brackets, its colour).
@@ -341,24 +373,12 @@ struct ScreenEncoder::PlanBuffers {
   // see WorthWritingAgain.
   bool WorthWritingAgain(int c, int next, bool erased) const;
 
-  // Of the pens a pending pen may be, the one a change to costs least, and of those the one
-  // the next row is cheapest to begin with.
+  // Of the pens a pending pen may be, the first a change to costs least.
   int Cheapest(int pen) const {
-    int best = -1;
     for (int q : by_background[static_cast<std::size_t>(PendingSlot(pen))]) {
-      if (Change(Source(pen), q) != Unpaid(pen)) continue;
-      if (best < 0 || after_change[static_cast<std::size_t>(q)] <
-                          after_change[static_cast<std::size_t>(best)]) {
-        best = q;
-      }
+      if (Change(Source(pen), q) == Unpaid(pen)) return q;
     }
-    return best;
-  }
-  // The change of pen beginning the next row costs after the row ends at the node (for a
-  // pending pen, from the pen it is taken as).
-  int ChangeAfter(const Node& n) const {
-    if (Pending(n.pen)) return after_change[static_cast<std::size_t>(Cheapest(n.pen))];
-    return n.pen == kNone ? 0 : after_change[static_cast<std::size_t>(n.pen)];
+    return -1;
   }
   // The way to the node, into `way`.
   void Trace(int end) {
@@ -467,13 +487,14 @@ void ScreenEncoder::PlanBuffers::Prepare() {
       next_to_write[i] = next_to_write[i + 1];
     }
   }
-  glyphs_before[0] = chain_before[0] = 0;
+  glyphs_before[0] = chain_before[0] = done_before[0] = 0;
   last_character[0] = -1;
   for (int c = 0; c < kColumns; ++c) {
     const auto i = static_cast<std::size_t>(c);
     const bool character = !want[c].Blank();
     change_at[i] = character && last_character[i] >= 0 ? CharacterChange(last_character[i], c) : 0;
     glyphs_before[i + 1] = glyphs_before[i] + (character ? glyph[i] : 0);
+    done_before[i + 1] = done_before[i] + (done[i] ? 1 : 0);
     chain_before[i + 1] = chain_before[i] + change_at[i];
     last_character[i + 1] = character ? c : last_character[i];
     for (int k = 0; k < nb; ++k) {
@@ -489,9 +510,20 @@ int ScreenEncoder::PlanBuffers::RestAtLeast(int c, int pen, int end, int backgro
   const int next = NextToDo(c, end, background);
   if (next == kColumns) return Unpaid(pen);
   const auto at_next = static_cast<std::size_t>(next);
-  // The cursor goes on to the next cell to put right: by writing the cells before it again,
-  // or a step of 3 bytes at least.
-  int bound = std::min(next - c, 3);
+  // The cursor goes on to the next cell it must write: by a step of 3 bytes at least, or by
+  // writing every cell on the way, those shown as wanted (which nothing else here counts) a
+  // byte each at least. That is the next cell to put right, but where an erase may put that
+  // right from before it: then the next character to put right, or where none, the end of the
+  // run erased ahead (where the next erase may begin).
+  int shown_on_the_way = next - c;
+  if (can_erase && cell_pen[at_next] == kAnyPen && next >= end) {
+    const int character = next_to_write[static_cast<std::size_t>(c)];
+    const int from = std::max(end, c);
+    const int to = std::max(character < kColumns ? character : from, from);
+    shown_on_the_way = from - c + done_before[static_cast<std::size_t>(to)] -
+                       done_before[static_cast<std::size_t>(from)];
+  }
+  int bound = std::min(shown_on_the_way, 3);
   // There the pen must be one that fits it: a change to one (a pending pen paid at least).
   if (Fits(next, pen)) {
     bound += Unpaid(pen);
@@ -581,8 +613,9 @@ const ScreenEncoder::PlanBuffers::CellsAhead& ScreenEncoder::PlanBuffers::Cells(
 }
 
 int ScreenEncoder::PlanBuffers::KnownWay() const {
-  int cost = entry[static_cast<std::size_t>(first)];
-  int pen = held;
+  // (From where the first of the ways the row may begin from ends.)
+  int cost = start_entries[0][static_cast<std::size_t>(first)];
+  int pen = starts[0].pen_index;
   int c = first;
   for (;;) {
     const int next = next_shown[static_cast<std::size_t>(c)];
@@ -632,10 +665,13 @@ bool ScreenEncoder::PlanBuffers::WorthWritingAgain(int c, int next, bool erased)
   if (next >= kColumns) return false;
   const int step = JumpBytes(c, next);
   int written = 0;  // the bytes of the cells from c to c'
+  // (Where `next` is a blank an erase may put right from c' on, the cursor need not go on from
+  // c' at all.)
+  const bool erasable = can_erase && cell_pen[static_cast<std::size_t>(next)] == kAnyPen;
   for (int to = c + 1; to <= next && written < step; ++to) {
     written += glyph[static_cast<std::size_t>(to - 1)];
     if (to == next) return written < step;
-    if (!erased && written + std::min(next - to, 3) < step) return true;
+    if (!erased && written + (erasable ? 0 : std::min(next - to, 3)) < step) return true;
   }
   return false;
 }
@@ -745,7 +781,10 @@ bool ScreenEncoder::PlanBuffers::Search(int bound) {
     search = 1;
   }
   for (int e = 0; e <= first && e < kColumns; ++e) {
-    Reach(e, held, 0, 0, entry[static_cast<std::size_t>(e)], Op::kEnter, -1, bound);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      Reach(e, starts[k].pen_index, 0, 0, start_entries[k][static_cast<std::size_t>(e)], Op::kEnter,
+            -2 - static_cast<int>(k), bound);
+    }
   }
   int best_cost = kInfinity;
   cheapest.clear();
@@ -863,11 +902,48 @@ ScreenEncoder::PlanBuffers& ScreenEncoder::PlanMemory::Get() {
 }
 
 // One row: set out for the search, searched, and the way found written out.
-void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, int next_row,
-                            int next_column, PlanBuffers& b, std::string& out) {
+// The frame's rows that changed, planned: see Draw.
+void ScreenEncoder::PlanFrame(const Screen& screen, bool nothing_shown, PlanBuffers& plan,
+                              std::string& out) {
+  // Each row that changed is searched from each of the cheapest ways kept for the one before;
+  // once all are, the way through the frame is the last row's first way and those it
+  // begins from, and each row is drawn by its way.
+  plan.steps.clear();
+  plan.ways.clear();
+  std::size_t starts_begin = 0, starts_end = 0;
+  for (int row = 0; row < shown_rows_; ++row) {
+    const std::size_t before = plan.ways.size();
+    PlanRow(screen, row, nothing_shown, plan, starts_begin, starts_end);
+    if (plan.ways.size() > before) {
+      starts_begin = before;
+      starts_end = plan.ways.size();
+    }
+  }
+  if (starts_end > starts_begin) {
+    // The cursor is hidden while the screen is drawn, as below.
+    if (cursor_shown_) {
+      out += hide_cursor_;
+      cursor_shown_ = false;
+    }
+    std::vector<std::size_t>& drawn = plan.drawn;
+    drawn.clear();
+    for (int k = static_cast<int>(starts_begin); k >= 0;
+         k = plan.ways[static_cast<std::size_t>(k)].source) {
+      drawn.push_back(static_cast<std::size_t>(k));
+    }
+    for (auto k = drawn.rbegin(); k != drawn.rend(); ++k) DrawWay(screen, plan, *k, out);
+  }
+  if (column_ >= kColumns) row_ = column_ = -1;
+}
+
+// One row set out for the search from each of the ways the row before may end (or from where
+// the terminal's cursor and pen are, for the first row to draw), searched, and its cheapest
+// ways kept, each with the one of those it begins from.
+void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, PlanBuffers& b,
+                            std::size_t starts_begin, std::size_t starts_end) {
   using Op = PlanBuffers::Op;
   const Cell* want = &screen.cells[static_cast<std::size_t>(row * kColumns)];
-  Cell* shown = &sent_[static_cast<std::size_t>(row * kColumns)];
+  const Cell* shown = &sent_[static_cast<std::size_t>(row * kColumns)];
   b.want = want;
   int first = kColumns;
   for (int c = kColumns - 1; c >= 0; --c) {
@@ -878,8 +954,17 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
   }
   if (first == kColumns) return;
 
-  // The pens worth holding in this row: those of its characters, the one held now, and each
-  // of those on each background of the row.
+  // Where the row may begin.
+  b.starts.clear();
+  if (starts_begin == starts_end) {
+    b.starts.push_back({row_, column_, pen_known_, pen_, -1});
+  }
+  for (std::size_t k = starts_begin; k < starts_end; ++k) {
+    const PlanBuffers::Way& w = b.ways[k];
+    b.starts.push_back({w.row, w.column, w.pen_known, w.pen, static_cast<int>(k)});
+  }
+  // The pens worth holding in this row: those of its characters, those held where it may
+  // begin, and each of those on each background of the row.
   std::vector<Pen>& pens = b.pens;
   pens.clear();
   std::array<bool, 16> background{};
@@ -890,9 +975,10 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
     if (!want[c].Blank()) add({want[c].foreground, want[c].background, want[c].blinking});
     background[want[c].background & 15] = true;
   }
-  if (pen_known_) {
-    add(pen_);
-    background[pen_.background & 15] = true;
+  for (const PlanBuffers::Start& start : b.starts) {
+    if (!start.pen_known) continue;
+    add(start.pen);
+    background[start.pen.background & 15] = true;
   }
   for (std::uint8_t colour = 0; colour < 16; ++colour) {
     if (background[colour]) add({7, colour, false});
@@ -917,95 +1003,95 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
   for (std::uint8_t colour = 0; colour < 16; ++colour) {
     b.background_bytes[colour] = static_cast<int>(ColourCode(colour, true).size());
   }
-  b.held = pen_known_ ? static_cast<int>(std::find(pens.begin(), pens.end(), pen_) - pens.begin())
-                      : PlanBuffers::kNone;
-  for (int e = 0; e <= first && e < kColumns; ++e) {
-    b.entry[static_cast<std::size_t>(e)] = Move(row_, column_, row, e, nullptr);
+  b.start_entries.resize(std::max(b.start_entries.size(), b.starts.size()));
+  for (std::size_t k = 0; k < b.starts.size(); ++k) {
+    PlanBuffers::Start& start = b.starts[k];
+    start.pen_index =
+        start.pen_known
+            ? static_cast<int>(std::find(pens.begin(), pens.end(), start.pen) - pens.begin())
+            : PlanBuffers::kNone;
+    for (int e = 0; e <= first && e < kColumns; ++e) {
+      b.start_entries[k][static_cast<std::size_t>(e)] =
+          Move(start.row, start.column, row, e, nullptr);
+    }
   }
   b.can_erase = erases_with_background_;
   // Erasing to the end of the line is allowed only where the screen's last column is the
   // terminal's: otherwise it would colour the black surround.
   b.can_erase_line = b.can_erase && origin_column_ + kColumns == terminal_columns_;
   b.origin_column = origin_column_;
-  // What a change of pen beginning the next row to draw costs from each pen.
-  b.after_change.assign(pens.size(), 0);
-  const Cell* then_row =
-      next_row >= 0 ? &screen.cells[static_cast<std::size_t>(next_row * kColumns)] : nullptr;
-  if (then_row != nullptr) {
-    const Cell& then = then_row[next_column];
-    for (std::size_t p = 0; p < pens.size(); ++p) {
-      const Pen& pen = pens[p];
-      const Pen to = then.Blank() ? Pen{pen.foreground, then.background, pen.blinking}
-                                  : Pen{then.foreground, then.background, then.blinking};
-      b.after_change[p] = to == pen ? 0 : PenChangeLength(&pen, to);
-    }
-  }
   b.Prepare();
   // (The known way is one the search can take, so it finds a way; were the bound ever wrong,
   // the search without it still would.)
   if (!b.Search(b.KnownWay())) b.Search(kInfinity);
-  // Of the cheapest ways, one that ends where the next row is cheapest to begin, and of those
-  // the first found. The next row may begin anywhere in the blanks shown before its first cell
-  // to put right where that is a blank of their background: an erase from there costs what one
-  // from that cell does, or less. Of those columns the nearest, or the first (the shortest to
-  // name), is the one to reach.
-  int end = b.cheapest.front();
-  if (then_row != nullptr && b.cheapest.size() > 1) {
-    const Cell& then = then_row[next_column];
-    int from = next_column;
-    if (then.Blank() && !nothing_shown) {
-      const Cell* then_shown = &sent_[static_cast<std::size_t>(next_row * kColumns)];
-      while (from > 0 && then_row[from - 1].Blank() &&
-             then_row[from - 1].background == then.background &&
-             then_row[from - 1].LooksLike(then_shown[from - 1])) {
-        --from;
-      }
-    }
-    int least = kInfinity;
-    for (const int i : b.cheapest) {
-      const PlanBuffers::Node& n = b.nodes[static_cast<std::size_t>(i)];
-      int after = Move(row, n.column, next_row, next_column, nullptr);
-      for (const int e : {from, std::clamp(static_cast<int>(n.column), from, next_column)}) {
-        after = std::min(after, Move(row, n.column, next_row, e, nullptr));
-      }
-      after += b.ChangeAfter(n);
-      if (after < least) {
-        least = after;
-        end = i;
-      }
-    }
-  }
-  b.Trace(end);
 
-  // The way written out. A pending pen is taken as the pen cheapest on to the next the way
-  // changes to, where the way first needs it.
-  int taken = -1;  // the pending pen the pen held now was taken for
-  for (std::size_t k = 0; k < b.way.size(); ++k) {
-    const PlanBuffers::Node& n = b.nodes[static_cast<std::size_t>(b.way[k])];
-    const int column = n.column;
-    if (n.op == Op::kWrite || n.op == Op::kErase) {
-      if (!b.Pending(n.pen)) {
-        SetPen(pens[static_cast<std::size_t>(n.pen)], out);
-        taken = -1;
-      } else if (n.pen != taken) {
-        SetPen(pens[static_cast<std::size_t>(b.Resolve(k))], out);
-        taken = n.pen;
+  // The cheapest ways kept, a few at most, each as the steps that draw it. A pending pen is
+  // taken as the pen cheapest on to the next the way changes to, where the way first needs it.
+  constexpr std::size_t kWaysKept = 8;
+  for (std::size_t w = 0; w < b.cheapest.size() && w < kWaysKept; ++w) {
+    b.Trace(b.cheapest[w]);
+    const PlanBuffers::Start& start =
+        b.starts[static_cast<std::size_t>(-2 - b.nodes[static_cast<std::size_t>(b.way[0])].from)];
+    PlanBuffers::Way way{row, start.way, 0, start.pen_known, start.pen, b.steps.size(), 0};
+    int taken = -1;  // the pending pen the pen held now was taken for
+    for (std::size_t k = 0; k < b.way.size(); ++k) {
+      const PlanBuffers::Node& n = b.nodes[static_cast<std::size_t>(b.way[k])];
+      PlanBuffers::Step step{n.op, n.column, 0, false, {}};
+      if (n.op == Op::kWrite || n.op == Op::kErase) {
+        int pen = -1;
+        if (!b.Pending(n.pen)) {
+          pen = n.pen;
+          taken = -1;
+        } else if (n.pen != taken) {
+          pen = b.Resolve(k);
+          taken = n.pen;
+        }
+        if (pen >= 0 && !(way.pen_known && pens[static_cast<std::size_t>(pen)] == way.pen)) {
+          step.set_pen = true;
+          step.pen = pens[static_cast<std::size_t>(pen)];
+          way.pen_known = true;
+          way.pen = step.pen;
+        }
       }
+      if (n.op == Op::kErase) step.argument = n.end;
+      if (n.op == Op::kJump) step.argument = b.nodes[static_cast<std::size_t>(n.from)].column;
+      b.steps.push_back(step);
     }
-    switch (n.op) {
+    way.column = b.nodes[static_cast<std::size_t>(b.way.back())].column;
+    way.end = b.steps.size();
+    b.ways.push_back(way);
+  }
+}
+
+// Draws one row by a way the search kept.
+void ScreenEncoder::DrawWay(const Screen& screen, const PlanBuffers& b, std::size_t index,
+                            std::string& out) {
+  using Op = PlanBuffers::Op;
+  const PlanBuffers::Way& way = b.ways[index];
+  const int row = way.row;
+  const Cell* want = &screen.cells[static_cast<std::size_t>(row * kColumns)];
+  Cell* shown = &sent_[static_cast<std::size_t>(row * kColumns)];
+  const bool can_erase_line =
+      erases_with_background_ && origin_column_ + kColumns == terminal_columns_;
+  for (std::size_t k = way.begin; k < way.end; ++k) {
+    const PlanBuffers::Step& step = b.steps[k];
+    const int column = step.column;
+    if (step.set_pen) SetPen(step.pen, out);
+    switch (step.op) {
       case Op::kEnter:
         Move(row_, column_, row, column, &out);
         row_ = row;
         column_ = column;
         break;
       case Op::kErase:
-        if (n.end == kColumns && b.can_erase_line) {
+        if (step.argument == kColumns && can_erase_line) {
           out += "\x1b[K";
         } else {
-          AppendSequence(n.end - column, 'X', out);
+          AppendSequence(step.argument - column, 'X', out);
         }
-        for (int c = column; c < n.end; ++c)
+        for (int c = column; c < step.argument; ++c) {
           shown[c] = {' ', pen_.foreground, pen_.background, false};
+        }
         break;
       case Op::kWrite: {
         const int cell = column - 1;
@@ -1015,7 +1101,7 @@ void ScreenEncoder::PlanRow(const Screen& screen, int row, bool nothing_shown, i
         break;
       }
       case Op::kJump: {
-        const int from = b.nodes[static_cast<std::size_t>(n.from)].column;
+        const int from = step.argument;
         if (SequenceLength(column - from) <= SequenceLength(column + origin_column_ + 1)) {
           AppendSequence(column - from, 'C', out);
         } else {
