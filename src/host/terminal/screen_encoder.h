@@ -84,10 +84,10 @@ class ScreenEncoder {
     bool operator==(const Pen&) const = default;
   };
 
-  // What the row search reuses from row to row (screen_plan.cpp).
+  // What the row search reuses from row to row and frame to frame (screen_plan.cpp).
   struct PlanBuffers;
   // Holds them for the encoder. A copy of the encoder starts without them (they hold nothing
-  // that lasts from one row to the next), and keeps its own when another is assigned to it.
+  // that lasts from one frame to the next), and keeps its own when another is assigned to it.
   class PlanMemory {
    public:
     PlanMemory();
