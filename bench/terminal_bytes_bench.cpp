@@ -3,7 +3,8 @@
 // encoder action by action (the first paint, whole screens replacing each other, highlight
 // moves, a typed character), each beside the floor: the fewest bytes that take the terminal
 // from what it showed before the action to the screen after it. Reported as counters; time is
-// not the point.
+// not the point, but for BM_TerminalEncodeWholeScreens, which times the encoder on the whole
+// new screens of the same sessions.
 //
 // The floor is worked out here on its own (it shares nothing with the host's encoder, which it
 // measures). A model terminal reads what the host sent, so each floor starts from the state the
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -688,6 +690,7 @@ struct Action {
 struct Frame {
   std::string bytes;
   Screen screen;
+  std::optional<ScreenEncoder> before;  // the encoder as it was before the frame, when kept
 };
 
 // The headless host, presenting every poll through the terminal encoder like the terminal
@@ -718,11 +721,14 @@ class CountingHost final : public pc::Host {
 
   std::vector<Frame> frames;
   std::vector<std::size_t> begins;  // action k's frames are [begins[k], begins[k + 1])
+  // Keep the encoder's state before each frame, so that the frame can be encoded again.
+  bool keep_states = false;
 
  private:
   void Present(pc::Machine& machine) {
     Frame frame;
     veldo::host::CaptureScreen(machine, frame.screen);
+    if (keep_states) frame.before = encoder_;
     encoder_.Encode(frame.screen, frame.bytes);
     if (!frame.bytes.empty()) frames.push_back(std::move(frame));
   }
@@ -746,14 +752,20 @@ const veldo::host::TerminalDescription& Xterm() {
 
 // Runs the actions from the start of the program and measures each named one: the host's
 // bytes, and the floor from what the terminal showed before it to the screen after it. Aborts
-// when the model terminal does not show what the host meant.
+// when the model terminal does not show what the host meant. kept: where given, each named
+// action's frames, each with the encoder's state before it, are added to it.
+struct KeptAction {
+  std::string name;
+  std::vector<Frame> frames;
+};
 std::vector<Measured> Measure(const std::vector<Action>& actions, int profile, bool bce,
-                              bool mouse = false) {
+                              bool mouse = false, std::vector<KeptAction>* kept = nullptr) {
   const veldo::host::TerminalDescription& d = Xterm();
   std::ostringstream out;
   CountingHost host(
       actions, out,
       ScreenEncoder(veldo::host::ColourMode::kTheme16, d.hide_cursor, d.show_cursor, bce));
+  host.keep_states = kept != nullptr;
   veldo::host::DirectoryDisk disk(VELDO_BENCH_DATA_DIR);
   veldo::host::FilePrinter printer;
   pc::Machine machine(host, disk, printer);
@@ -783,6 +795,10 @@ std::vector<Measured> Measure(const std::vector<Action>& actions, int profile, b
       ++m.frames;
     }
     if (!m.name.empty()) result.push_back(m);
+    if (kept != nullptr && !m.name.empty()) {
+      kept->push_back({m.name, std::vector<Frame>(host.frames.begin() + static_cast<long>(first),
+                                                  host.frames.begin() + static_cast<long>(end))});
+    }
   }
   return result;
 }
@@ -865,6 +881,47 @@ BENCHMARK(BM_TerminalWholeScreens)
     ->Args({1, -1})
     ->Args({0, -1})
     ->Iterations(1);
+
+// The encoder's time for a whole new screen: each frame of the whole-screen actions above
+// encoded again from the state the encoder was in before it (state.range(2) 0: every change of
+// screen, the highlight moves left out; 1: the first paint alone). state.range(0) and (1) as
+// above. per_screen: the time per action (the encoder's work for one whole new screen);
+// bytes: what the encoder sends for them all.
+void BM_TerminalEncodeWholeScreens(benchmark::State& state) {
+  const bool bce = state.range(0) != 0;
+  const int profile = static_cast<int>(state.range(1));
+  const bool first_paint = state.range(2) != 0;
+  std::vector<KeptAction> kept;
+  for (const auto& session : Sessions()) Measure(session, profile, bce, false, &kept);
+  std::erase_if(kept, [&](const KeptAction& a) {
+    return a.name == "down" || a.name == "up" || (a.name == "first_paint") != first_paint;
+  });
+  std::string out;
+  out.reserve(1 << 16);
+  std::size_t bytes = 0;
+  // One encoder taking each state in turn, as the host keeps one for the session.
+  ScreenEncoder encoder = *kept.front().frames.front().before;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const KeptAction& action : kept) {
+      for (const Frame& frame : action.frames) {
+        encoder = *frame.before;
+        out.clear();
+        encoder.Encode(frame.screen, out);
+        bytes += out.size();
+        benchmark::DoNotOptimize(out.data());
+      }
+    }
+  }
+  state.counters["per_screen"] = benchmark::Counter(
+      static_cast<double>(kept.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["screens"] = static_cast<double>(kept.size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_TerminalEncodeWholeScreens)
+    ->ArgsProduct({{1, 0}, {0, -1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The opening screen's first paint, the main menu, one Up or Down, and a pointer highlight
 // (which redraws the page of items). state.range(0): 1 with bce, 0 without.

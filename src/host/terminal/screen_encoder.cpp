@@ -39,7 +39,9 @@ ScreenEncoder::ScreenEncoder(ColourMode mode, std::string hide_cursor, std::stri
       hide_cursor_(std::move(hide_cursor)),
       show_cursor_(std::move(show_cursor)),
       erases_with_background_(erases_with_background),
-      glyphs_(std::move(glyphs)) {}
+      glyphs_(std::move(glyphs)) {
+  MakeColourCodes();
+}
 
 void ScreenEncoder::Invalidate() {
   valid_ = false;
@@ -112,16 +114,15 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   // the background) a clear to black and all that is not a black blank, which is shorter for a
   // screen that is mostly black; each drawn cell by cell and, where no character needs the
   // line-drawing set switched, and the frame is large, row by row along the cheapest way. The
-  // shortest is sent.
+  // shortest is sent. The first picture of a session is always drawn after a clear.
   std::string best;
   ScreenEncoder best_state = *this;
-  best_state.Draw(screen, !valid_, false, best);
-  // The other ways are worth trying for a new screen, not for the few cells of a typed
-  // character or a highlight move, which they only redraw at greater length. Planning searches
-  // every changed row; not for the first picture of a session either: searching it would take
-  // longer than sending the bytes it saves, and the start is when the person waits.
+  best_state.Draw(screen, !valid_, nullptr, best);
+  // The other ways are worth trying for a new screen (the first picture of a session too),
+  // not for the few cells of a typed character or a highlight move, which they only redraw at
+  // greater length.
   constexpr std::size_t kOtherWaysFrom = 256;
-  if (!valid_ || best.size() < kOtherWaysFrom) {
+  if (best.size() < kOtherWaysFrom) {
     *this = std::move(best_state);
     out += best;
     return;
@@ -130,21 +131,21 @@ void ScreenEncoder::Encode(const Screen& screen, std::string& out) {
   auto consider = [&](bool clear, bool planned) {
     ScreenEncoder trial = *this;
     std::string bytes;
-    trial.Draw(screen, clear, planned, bytes);
+    trial.Draw(screen, clear, planned ? &plan_memory_.Get() : nullptr, bytes);
     if (bytes.size() < best.size()) {
       best = std::move(bytes);
       best_state = std::move(trial);
     }
   };
-  if (may_plan) consider(false, true);
+  if (may_plan) consider(!valid_, true);
   // A clear and the rest planned saves next to nothing over the better of the two alone, at the
   // cost of a second search.
-  if (erases_with_background_) consider(true, false);
+  if (valid_ && erases_with_background_) consider(true, false);
   *this = std::move(best_state);
   out += best;
 }
 
-void ScreenEncoder::Draw(const Screen& screen, bool clear, bool planned, std::string& out) {
+void ScreenEncoder::Draw(const Screen& screen, bool clear, PlanBuffers* plan, std::string& out) {
   const bool full = clear;
   if (full) {
     // SGR 0 gives the terminal's default colours, which need not be any of ours: the clear
@@ -159,25 +160,8 @@ void ScreenEncoder::Draw(const Screen& screen, bool clear, bool planned, std::st
     out += "\x1b[2J";
     if (erases_with_background_) sent_.fill(Cell{' ', 7, 0, false});
   }
-  if (planned) {
-    const bool nothing_shown = full && !erases_with_background_;
-    for (int row = 0; row < shown_rows_; ++row) {
-      if (cursor_shown_) {
-        // The cursor is hidden while the screen is drawn, as below.
-        bool changed = nothing_shown;
-        for (int c = 0; c < kColumns && !changed; ++c) {
-          const std::size_t i = static_cast<std::size_t>(row * kColumns + c);
-          changed = !screen.cells[i].LooksLike(sent_[i]);
-        }
-        if (changed) {
-          out += hide_cursor_;
-          cursor_shown_ = false;
-        }
-      }
-      PlanRow(screen, row, nothing_shown, out);
-    }
-    if (column_ >= kColumns) row_ = column_ = -1;
-  }
+  const bool planned = plan != nullptr;
+  if (planned) PlanFrame(screen, full && !erases_with_background_, *plan, out);
   for (int row = 0; row < (planned ? 0 : shown_rows_); ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * kColumns + column);
@@ -309,52 +293,75 @@ void ScreenEncoder::SetPen(const Pen& pen, std::string& out) {
   pen_known_ = true;
 }
 
-void ScreenEncoder::AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const {
-  out += "\x1b[";
+template <typename Put>
+void ScreenEncoder::PenChange(const Pen* from, const Pen& pen, Put put) const {
+  put("\x1b[");
   bool first = true;
   auto separate = [&] {
-    if (!first) out += ';';
+    if (!first) put(";");
     first = false;
   };
   if (from == nullptr) {
-    out += '0';
+    put("0");
     first = false;
-    if (pen.blinking) out += ";5";
+    if (pen.blinking) put(";5");
     separate();
-    AppendColour(pen.foreground, false, out);
+    put(ColourCode(pen.foreground, false));
     separate();
-    AppendColour(pen.background, true, out);
+    put(ColourCode(pen.background, true));
   } else {
     if (pen.blinking != from->blinking) {
       separate();
-      out += pen.blinking ? "5" : "25";
+      put(pen.blinking ? "5" : "25");
     }
     if (pen.foreground != from->foreground) {
       separate();
-      AppendColour(pen.foreground, false, out);
+      put(ColourCode(pen.foreground, false));
     }
     if (pen.background != from->background) {
       separate();
-      AppendColour(pen.background, true, out);
+      put(ColourCode(pen.background, true));
     }
   }
-  out += 'm';
+  put("m");
 }
 
-void ScreenEncoder::AppendColour(std::uint8_t colour, bool background, std::string& out) const {
-  colour &= 15;
-  if (mode_ == ColourMode::kTrueColour) {
-    const std::uint32_t rgb = PaletteRgb(pc::StandardColour(colour));
-    out += background ? "48;2;" : "38;2;";
-    AppendNumber(static_cast<int>((rgb >> 16) & 0xFF), out);
-    out += ';';
-    AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
-    out += ';';
-    AppendNumber(static_cast<int>(rgb & 0xFF), out);
-    return;
+void ScreenEncoder::AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const {
+  PenChange(from, pen, [&](std::string_view piece) { out += piece; });
+}
+
+int ScreenEncoder::PenChangeLength(const Pen* from, const Pen& pen) const {
+  std::size_t length = 0;
+  PenChange(from, pen, [&](std::string_view piece) { length += piece.size(); });
+  return static_cast<int>(length);
+}
+
+std::string_view ScreenEncoder::ColourCode(std::uint8_t colour, bool background) const {
+  const ColourText& code = colour_codes_[(background ? 16u : 0u) + (colour & 15u)];
+  return {code.text.data(), code.size};
+}
+
+void ScreenEncoder::MakeColourCodes() {
+  for (std::uint8_t colour = 0; colour < 16; ++colour) {
+    for (const bool background : {false, true}) {
+      std::string out;
+      if (mode_ == ColourMode::kTrueColour) {
+        const std::uint32_t rgb = PaletteRgb(pc::StandardColour(colour));
+        out += background ? "48;2;" : "38;2;";
+        AppendNumber(static_cast<int>((rgb >> 16) & 0xFF), out);
+        out += ';';
+        AppendNumber(static_cast<int>((rgb >> 8) & 0xFF), out);
+        out += ';';
+        AppendNumber(static_cast<int>(rgb & 0xFF), out);
+      } else {
+        const int base = background ? (colour >= 8 ? 100 : 40) : (colour >= 8 ? 90 : 30);
+        AppendNumber(base + kAnsiIndex[colour & 7], out);
+      }
+      ColourText& code = colour_codes_[(background ? 16u : 0u) + colour];
+      code.size = static_cast<std::uint8_t>(out.size());
+      std::copy(out.begin(), out.end(), code.text.begin());
+    }
   }
-  const int base = background ? (colour >= 8 ? 100 : 40) : (colour >= 8 ? 90 : 30);
-  AppendNumber(base + kAnsiIndex[colour & 7], out);
 }
 
 std::string EncodeSizeNotice(int columns, int rows) {

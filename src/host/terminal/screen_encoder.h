@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/terminal/glyph_set.h"
 
@@ -82,15 +84,41 @@ class ScreenEncoder {
     bool operator==(const Pen&) const = default;
   };
 
+  // What the row search reuses from row to row and frame to frame (screen_plan.cpp).
+  struct PlanBuffers;
+  // Holds them for the encoder. A copy of the encoder starts without them (they hold nothing
+  // that lasts from one frame to the next), and keeps its own when another is assigned to it.
+  class PlanMemory {
+   public:
+    PlanMemory();
+    ~PlanMemory();
+    PlanMemory(const PlanMemory&);
+    PlanMemory& operator=(const PlanMemory&);
+    PlanBuffers& Get();
+
+   private:
+    std::unique_ptr<PlanBuffers> buffers_;
+  };
+
   // Draws what changed, or with `clear` clears the terminal first and draws everything that is
-  // not a black blank (or, without bce, everything). `planned`: row by row along the cheapest
-  // way (screen_plan.cpp); otherwise cell by cell, each change the cheapest on its own.
-  void Draw(const Screen& screen, bool clear, bool planned, std::string& out);
-  // Draws one row along the cheapest way; nothing_shown: no cell of it is on the terminal yet.
-  void PlanRow(const Screen& screen, int row, bool nothing_shown, std::string& out);
+  // not a black blank (or, without bce, everything). `plan`: row by row along the cheapest way
+  // (screen_plan.cpp), searched with those buffers; nullptr: cell by cell, each change the
+  // cheapest on its own.
+  void Draw(const Screen& screen, bool clear, PlanBuffers* plan, std::string& out);
+  // Draws the rows of the screen that changed, each along a cheapest way, and the frame along
+  // a cheapest of those; nothing_shown: no cell is on the terminal yet.
+  void PlanFrame(const Screen& screen, bool nothing_shown, PlanBuffers& buffers, std::string& out);
+  // Searches one row for its cheapest ways from each of those kept for the row before
+  // (buffers.ways[starts_begin, starts_end); none: from the terminal's cursor and pen), and
+  // keeps them in the buffers; nothing_shown: no cell of it is on the terminal yet.
+  void PlanRow(const Screen& screen, int row, bool nothing_shown, PlanBuffers& buffers,
+               std::size_t starts_begin, std::size_t starts_end);
+  // Draws one row by a way PlanRow kept (buffers.ways[way]).
+  void DrawWay(const Screen& screen, const PlanBuffers& buffers, std::size_t way, std::string& out);
   // The shortest cursor move from (from_row, from_column) (-1: not known; from_column 80: past
-  // the last column) to (row, column), all 0-based within the screen.
-  std::string MoveBytes(int from_row, int from_column, int row, int column) const;
+  // the last column) to (row, column), all 0-based within the screen: appended to *out where
+  // it is given; returns its length.
+  int Move(int from_row, int from_column, int row, int column, std::string* out) const;
   // The SGR that changes the terminal's pen from `from` (nullptr: not known) to `pen`.
   void AppendPenChange(const Pen* from, const Pen& pen, std::string& out) const;
   // The pen a blank at (row, column) is written with.
@@ -106,13 +134,26 @@ class ScreenEncoder {
   void PutGlyph(std::uint8_t code, std::string& out);
   // Whether the character can be written again as it is, in the set the terminal is in now.
   bool Rewritable(std::uint8_t code) const;
-  void AppendColour(std::uint8_t colour, bool background, std::string& out) const;
+  // The bytes of a pen change, each piece given to put in turn.
+  template <typename Put>
+  void PenChange(const Pen* from, const Pen& pen, Put put) const;
+  // The length of what AppendPenChange appends.
+  int PenChangeLength(const Pen* from, const Pen& pen) const;
+  // The SGR parameter that sets a colour (0-15) as the foreground or the background.
+  std::string_view ColourCode(std::uint8_t colour, bool background) const;
+  void MakeColourCodes();
 
   ColourMode mode_;
   std::string hide_cursor_;
   std::string show_cursor_;
   bool erases_with_background_;
   GlyphSet glyphs_;
+  // ColourCode's texts, the 16 foregrounds then the 16 backgrounds ("38;2;255;255;255" at most).
+  struct ColourText {
+    std::array<char, 16> text{};
+    std::uint8_t size = 0;
+  };
+  std::array<ColourText, 32> colour_codes_{};
   bool line_drawing_ = false;  // the terminal's line-drawing set is on
   int origin_row_ = 0;
   int origin_column_ = 0;
@@ -126,6 +167,7 @@ class ScreenEncoder {
   int row_ = -1;
   int column_ = -1;
   bool cursor_shown_ = true;
+  PlanMemory plan_memory_;
 };
 
 // The bytes that clear a terminal of `columns` x `rows` and show, centred, that the program
