@@ -23,9 +23,34 @@ function(veldo_web_page)
   set(web "${PROJECT_SOURCE_DIR}/src/host/web")
   # The host's libraries are the native build's (CMakeLists.txt): the page adds only its own
   # entry point and the part that speaks to the browser.
-  add_executable(veldo_web ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp ${web}/browser_page.cpp)
+  set(sources ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp ${web}/browser_page.cpp)
+  add_executable(veldo_web ${sources})
   target_link_libraries(veldo_web PRIVATE veldo_web_host veldo_host_disk)
   set_target_properties(veldo_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
+
+  # The page waits with the program's stack kept, and only the functions that can be on the
+  # stack then are instrumented for it: asyncify_list.py reads them off the call graph of the
+  # same program linked as it is (unoptimized, with its function names), at every build.
+  add_executable(veldo_web_calls ${sources})
+  target_link_libraries(veldo_web_calls PRIVATE veldo_web_host veldo_host_disk)
+  set_target_properties(veldo_web_calls PROPERTIES SUFFIX ".js")
+  target_link_options(veldo_web_calls PRIVATE -O0 --profiling-funcs -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web -lidbfs.js "SHELL:--js-library ${web}/library_veldo.js")
+  set(waiting_imports veldo_web_wait veldo_web_bring_in)
+  set(only_list "${CMAKE_BINARY_DIR}/asyncify-only")
+  set(import_args)
+  foreach(name ${waiting_imports})
+    list(APPEND import_args --import ${name})
+  endforeach()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(OUTPUT "${only_list}"
+    COMMAND Python3::Interpreter "${web}/asyncify_list.py"
+            "$<TARGET_FILE_DIR:veldo_web_calls>/veldo_web_calls.wasm" "${only_list}" ${import_args}
+    DEPENDS veldo_web_calls "${web}/asyncify_list.py"
+    COMMENT "Listing the functions that can be on the stack when the page waits" VERBATIM)
+  add_custom_target(veldo_web_only_list DEPENDS "${only_list}")
+  add_dependencies(veldo_web veldo_web_only_list)
+  list(JOIN waiting_imports "," waiting_list)
 
   file(GLOB data_files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*")
   set(pictures "${CMAKE_BINARY_DIR}/pictures.data")
@@ -45,7 +70,10 @@ function(veldo_web_page)
 
   target_link_options(veldo_web PRIVATE
     -sASYNCIFY
-    "SHELL:-sASYNCIFY_IMPORTS=['veldo_web_wait','veldo_web_bring_in']"
+    "SHELL:-sASYNCIFY_IMPORTS=[${waiting_list}]"
+    # Read by the optimizer from the build directory (the link runs there): a path with no dot,
+    # which the list's own syntax would take for a space.
+    "SHELL:-sASYNCIFY_ONLY=[@asyncify-only]"
     -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=web
@@ -55,5 +83,6 @@ function(veldo_web_page)
     "SHELL:--shell-file ${web}/shell.html"
     ${pack})
   set_property(TARGET veldo_web APPEND PROPERTY LINK_DEPENDS
-    "${web}/library_veldo.js" "${web}/shell.html" ${data_files})
+    "${web}/library_veldo.js" "${web}/shell.html" "${only_list}" ${data_files})
+  set_property(TARGET veldo_web_calls APPEND PROPERTY LINK_DEPENDS "${web}/library_veldo.js")
 endfunction()
