@@ -23,19 +23,30 @@ function(veldo_web_page)
   set(web "${PROJECT_SOURCE_DIR}/src/host/web")
   # The host's libraries are the native build's (CMakeLists.txt): the page adds only its own
   # entry point and the part that speaks to the browser.
-  set(sources ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp ${web}/browser_page.cpp)
+  add_library(veldo_web_entry OBJECT ${PROJECT_SOURCE_DIR}/src/app/veldo_web_main.cpp
+    ${web}/browser_page.cpp)
+  target_link_libraries(veldo_web_entry PRIVATE veldo_web_host veldo_host_disk)
+  set(sources $<TARGET_OBJECTS:veldo_web_entry>)
   add_executable(veldo_web ${sources})
   target_link_libraries(veldo_web PRIVATE veldo_web_host veldo_host_disk)
   set_target_properties(veldo_web PROPERTIES OUTPUT_NAME index SUFFIX ".html")
 
   # The page waits with the program's stack kept, and only the functions that can be on the
   # stack then are instrumented for it: asyncify_list.py reads them off the call graph of the
-  # same program linked as it is (unoptimized, with its function names), at every build.
+  # same program linked as it is (unoptimized, with its function names), twice (the second time
+  # with one more function first in the function table, to tell table indices from numbers),
+  # at every build.
+  set(listing_options -O0 --profiling-funcs -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+    -lidbfs.js "SHELL:--js-library ${web}/library_veldo.js")
   add_executable(veldo_web_calls ${sources})
-  target_link_libraries(veldo_web_calls PRIVATE veldo_web_host veldo_host_disk)
-  set_target_properties(veldo_web_calls PROPERTIES SUFFIX ".js")
-  target_link_options(veldo_web_calls PRIVATE -O0 --profiling-funcs -sALLOW_MEMORY_GROWTH=1
-    -sENVIRONMENT=web -lidbfs.js "SHELL:--js-library ${web}/library_veldo.js")
+  add_library(veldo_web_table_shift OBJECT ${web}/table_shift.cpp)
+  add_executable(veldo_web_calls_shifted $<TARGET_OBJECTS:veldo_web_table_shift> ${sources})
+  foreach(listing veldo_web_calls veldo_web_calls_shifted)
+    target_link_libraries(${listing} PRIVATE veldo_web_host veldo_host_disk)
+    set_target_properties(${listing} PROPERTIES SUFFIX ".js")
+    target_link_options(${listing} PRIVATE ${listing_options})
+    set_property(TARGET ${listing} APPEND PROPERTY LINK_DEPENDS "${web}/library_veldo.js")
+  endforeach()
   set(waiting_imports veldo_web_wait veldo_web_bring_in)
   set(only_list "${CMAKE_BINARY_DIR}/asyncify-only")
   set(import_args)
@@ -45,8 +56,10 @@ function(veldo_web_page)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_custom_command(OUTPUT "${only_list}"
     COMMAND Python3::Interpreter "${web}/asyncify_list.py"
-            "$<TARGET_FILE_DIR:veldo_web_calls>/veldo_web_calls.wasm" "${only_list}" ${import_args}
-    DEPENDS veldo_web_calls "${web}/asyncify_list.py"
+            "$<TARGET_FILE_DIR:veldo_web_calls>/veldo_web_calls.wasm"
+            "$<TARGET_FILE_DIR:veldo_web_calls_shifted>/veldo_web_calls_shifted.wasm"
+            "${only_list}" ${import_args} --nm "${CMAKE_NM}" --program "${CMAKE_BINARY_DIR}"
+    DEPENDS veldo_web_calls veldo_web_calls_shifted "${web}/asyncify_list.py"
     COMMENT "Listing the functions that can be on the stack when the page waits" VERBATIM)
   add_custom_target(veldo_web_only_list DEPENDS "${only_list}")
   add_dependencies(veldo_web veldo_web_only_list)
@@ -84,5 +97,4 @@ function(veldo_web_page)
     ${pack})
   set_property(TARGET veldo_web APPEND PROPERTY LINK_DEPENDS
     "${web}/library_veldo.js" "${web}/shell.html" "${only_list}" ${data_files})
-  set_property(TARGET veldo_web_calls APPEND PROPERTY LINK_DEPENDS "${web}/library_veldo.js")
 endfunction()
