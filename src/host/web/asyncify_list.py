@@ -867,14 +867,19 @@ def main():
                    own_types)
     first = len(module.imports)
     names = sorted(module.name(f) for f in way if f >= first)
+    print(f"{len(names)} of {len(module.bodies)} functions can be on the stack in a wait",
+          file=sys.stderr)
+    # With the waits, the glue calls an invoke's callee through the module's dynCall_ function
+    # of its type (and an i64 one through its legalized stub): those are on the stack too.
+    for _, field in module.imports:
+        if field.startswith("invoke_"):
+            names += [f"dynCall_{field[7:]}", f"legalstub$dynCall_{field[7:]}"]
     for wanted in args.why or []:
         found = [f for f in way if module.name(f).startswith(wanted)]
         print(explain(module, way, found[0]) if found else f"{wanted}: cannot wait",
               file=sys.stderr)
     with open(args.out, "w") as f:
         f.write(",".join(list_entry(name) for name in names) + "\n")
-    print(f"{len(names)} of {len(module.bodies)} functions can be on the stack in a wait",
-          file=sys.stderr)
 
 
 if __name__ == "__main__":
