@@ -682,8 +682,9 @@ def can_wait(module, shifted, waiting_imports, program, own_types):
         for callee in calls.direct:
             edge(func, callee, "calls")
             if callee < first and module.imports[callee][1] in DESTRUCTOR_HELPERS:
+                helper = module.imports[callee][1]
                 for target in destructors:
-                    edge(func, target, f"may destroy a thrown object in {module.imports[callee][1]}")
+                    edge(func, target, f"may destroy a thrown object in {helper}")
         for t in calls.indirect_types:
             for target in had_by_type.get(t, ()):
                 indirect_edge(func, target, f"calls indirectly {signature(t)}")
