@@ -54,24 +54,22 @@ class Reader:
         self.pos += 1
         return b
 
-    def u32(self):
+    def _leb(self):
+        """An LEB128 number: its bits, how many, and its last byte."""
         result = shift = 0
         while True:
             b = self.byte()
             result |= (b & 0x7F) << shift
             shift += 7
             if not b & 0x80:
-                return result
+                return result, shift, b
+
+    def u32(self):
+        return self._leb()[0]
 
     def s(self, bits):
-        result = shift = 0
-        while True:
-            b = self.byte()
-            result |= (b & 0x7F) << shift
-            shift += 7
-            if not b & 0x80:
-                break
-        if shift < bits and b & 0x40:
+        result, shift, last = self._leb()
+        if shift < bits and last & 0x40:
             result -= 1 << shift
         return result
 
