@@ -36,7 +36,8 @@ function(veldo_web_page)
   # stack then are instrumented for it: asyncify_list.py reads them off the call graph of the
   # same program linked as it is (unoptimized, with its function names), twice (the second time
   # with one more function first in the function table, to tell table indices from numbers),
-  # at every build.
+  # at every build. A page built by scripts/web --check stops at a wait with a function on the
+  # stack that is not in the list.
   set(listing_options -O0 --profiling-funcs -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -lidbfs.js "SHELL:--js-library ${web}/library_veldo.js")
   add_executable(veldo_web_calls ${sources})
@@ -55,6 +56,9 @@ function(veldo_web_page)
     list(APPEND import_args --import ${name})
   endforeach()
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  if(NOT CMAKE_NM)
+    message(FATAL_ERROR "The page's build reads the program's objects with llvm-nm: set CMAKE_NM.")
+  endif()
   add_custom_command(OUTPUT "${only_list}"
     COMMAND Python3::Interpreter "${web}/asyncify_list.py"
             "$<TARGET_FILE_DIR:veldo_web_calls>/veldo_web_calls.wasm"
