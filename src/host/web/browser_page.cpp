@@ -5,20 +5,22 @@
 
 #include <array>
 
-// The JavaScript side, in library_veldo.js.
+// The JavaScript side, in library_veldo.js. None of it throws a C++ exception: declared so, the
+// calls are made directly, not through the glue that catches exceptions, so that the functions
+// which wait are never reached through the function table (see asyncify_list.py).
 extern "C" {
-void veldo_web_attach();
+void veldo_web_attach() noexcept;
 int veldo_web_next_event(int* kind, int* button, double* x, double* y, int* modifiers, char* key,
-                         int key_size);
-void veldo_web_present(const std::uint8_t* rgba, int width, int height);
-void veldo_web_wait(double ms, int wake_on_input);
-void veldo_web_beep();
-void veldo_web_open_storage(const char* work, const char* shipped);
-void veldo_web_save_directory();
-void veldo_web_bring_in(const char* name);
-void veldo_web_offer_download(const char* file_name, const char* text, int length);
-void veldo_web_program_ended(int status);
-void veldo_web_show_keys(const char* keys);
+                         int key_size) noexcept;
+void veldo_web_present(const std::uint8_t* rgba, int width, int height) noexcept;
+void veldo_web_wait(double ms, int wake_on_input) noexcept;
+void veldo_web_beep() noexcept;
+void veldo_web_open_storage(const char* work, const char* shipped) noexcept;
+void veldo_web_save_directory() noexcept;
+void veldo_web_bring_in(const char* name) noexcept;
+void veldo_web_offer_download(const char* file_name, const char* text, int length) noexcept;
+void veldo_web_program_ended(int status) noexcept;
+void veldo_web_show_keys(const char* keys) noexcept;
 }
 
 namespace veldo::host {
