@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdio>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -27,7 +27,8 @@ int RunOn(RealHost& host, pc::Disk& disk, pc::PrinterPort& printer, const SetupR
   pc::Machine machine(host, disk, printer);
   ConfigureMachine(machine, setup);
   if (const pc::Result<> started = host.Start(machine); !started) {
-    std::cerr << "veldo: " << failure_prefix << started.Error() << "\n";
+    std::fprintf(stderr, "veldo: %.*s%s\n", static_cast<int>(failure_prefix.size()),
+                 failure_prefix.data(), started.Error().c_str());
     return 2;
   }
   Program program(machine);

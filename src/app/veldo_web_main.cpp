@@ -3,10 +3,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <string>
 
 #include "app/launch.h"
@@ -24,6 +23,24 @@ namespace {
 // the browser's storage), and where the shipped files are packed.
 constexpr const char* kWorkDirectory = "/work";
 constexpr const char* kShippedDirectory = "/shipped";
+
+// Puts a copy of a small file in place of another; false if either could not be used. (The C
+// library's files, not the standard library's copy: that one brings the whole of its streams
+// and locales into the page, a quarter of its code, for one small file.)
+bool CopySmallFile(const std::string& from, const std::string& to) {
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::string bytes;
+  char buffer[4096];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, in)) bytes.append(buffer, n);
+  const bool read = std::ferror(in) == 0;
+  std::fclose(in);
+  if (!read) return false;
+  std::FILE* out = std::fopen(to.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  return std::fclose(out) == 0 && written;
+}
 
 }  // namespace
 
@@ -74,20 +91,20 @@ int main(int argc, char** argv) {
     // A stored setting that cannot be read would stop the page at every visit: the shipped one
     // takes its place, and the page says so once.
     const std::string why = setup.Error();
-    std::error_code error;
-    std::filesystem::copy_file(std::string(kShippedDirectory) + "/SETUP.DAT",
-                               std::string(kWorkDirectory) + "/SETUP.DAT",
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (!error) {
+    if (CopySmallFile(std::string(kShippedDirectory) + "/SETUP.DAT",
+                      std::string(kWorkDirectory) + "/SETUP.DAT")) {
       host::SaveBrowserDirectory();
       setup = app::ReadSetup(disk);
-      if (setup)
-        std::cerr << "The stored setting could not be read (" << why
-                  << "); VELDO starts with the shipped one.\n";
+      if (setup) {
+        std::fprintf(stderr,
+                     "The stored setting could not be read (%s); VELDO starts with the shipped "
+                     "one.\n",
+                     why.c_str());
+      }
     }
   }
   if (!setup) {
-    std::cerr << "veldo: cannot start: " << setup.Error() << "\n";
+    std::fprintf(stderr, "veldo: cannot start: %s\n", setup.Error().c_str());
     host::BrowserProgramEnded(2);
     return 2;
   }
