@@ -80,8 +80,8 @@ TEST(Beep, TheTerminalRingsItsBellOnceForTheDeletePrompt) {
       if (!until.empty() && out.find(until, from) != std::string::npos) return;
     }
   };
-  // Each key is typed once the program has answered the one before, however long a loaded
-  // machine keeps it: its answer has begun and gone quiet.
+  // Each key is typed once the program's answer to the one before has begun (however long a
+  // loaded machine keeps it) and a moment more of it has been read.
   auto type = [&](const std::string& bytes, const std::string& until) {
     ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     read_on(20000, until);
