@@ -600,6 +600,38 @@ def check_bad_setting(dt, page, veldo_run_binary, data, shots):
     return problems
 
 
+def check_setting_refused(dt, page):
+    """When the browser refuses to keep the setting beside the stored copy (its room full, say)
+    as a record is saved, no older copy stays there to win over the stored setting at the next
+    start."""
+    problems = []
+    page.open("profile=0&mouse=0")
+    if dt.evaluate("localStorage.getItem('veldo-setup')") is None:
+        problems.append("no setting was kept beside the stored copy to begin with")
+    dt.evaluate("(function() {"
+                "  var set = Storage.prototype.setItem;"
+                "  Storage.prototype.setItem = function(key, value) {"
+                "    if (key === 'veldo-setup') throw new DOMException('full', 'QuotaExceededError');"
+                "    return set.call(this, key, value);"
+                "  };"
+                "})()")
+    for word in OPEN_RECORD + [RECORD_LINE, "F1"]:
+        page.step(word, 0)
+    dt.evaluate(SAVED)
+    if stored_file(dt, "REX.HEA") is None:
+        problems.append("F1 did not store the record")
+    kept = dt.evaluate("localStorage.getItem('veldo-setup')")
+    if kept is not None:
+        problems.append(f"a refused setting left the older one kept: {kept!r}")
+    # The record goes again, so that the checks after this one start without it.
+    for word in ["F4", "type:Y"]:
+        page.step(word, 0)
+    dt.evaluate(SAVED)
+    page.open("profile=0&mouse=0")
+    return report(problems, "a setting the browser refuses to keep leaves no older one to win at "
+                  "the next start")
+
+
 def check_picture_on_its_way(dt, page, veldo_run_binary, data, shots, keep):
     """The pictures come after the first frame: a breed page opened before they are in waits
     for them and shows its picture as veldo-run does."""
@@ -1151,6 +1183,7 @@ def main():
         # the screen and downloadable as its file, until F4 deletes it.
         failures += check_storage(dt, page, url, args.veldo_run, args.data, shots, args.keep)
         failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
+        failures += check_setting_refused(dt, page)
         failures += check_early_key(dt, page, args.veldo_run, args.data, shots, args.keep)
         failures += check_first_contact(dt, page, args, url, shots, args.keep)
         failures += check_phone(dt, page, served, args.veldo_run, args.data, shots, args.keep)

@@ -406,7 +406,14 @@ mergeInto(LibraryManager.library, {
           localStorage.removeItem(VeldoPage.settingKey);
         }
       } catch (e) {
-        // Kept in the stored copy only: the next start waits for the setting there.
+        // Kept in the stored copy only (the browser refused to keep it here, its room full, say).
+        // The copy kept here before is older, and must not win over the stored one at the next
+        // start: without it, the next start takes the setting from the stored copy.
+        try {
+          localStorage.removeItem(VeldoPage.settingKey);
+        } catch (ignored) {
+          // No storage here at all: nothing kept to mislead the next start.
+        }
       }
     },
     // The shipped setting the program started with when none was kept: a stored one (kept by an
