@@ -153,8 +153,9 @@ struct ScreenEncoder::PlanBuffers {
   enum class Op : std::uint8_t { kEnter, kWrite, kErase, kJump };
   // The cursor at `column` with `pen`, and an erased run ahead of it up to `end` (0: none) in
   // the background of slot `background`, reached at `cost` from the node `from` (its place in
-  // `nodes`; -1 for an entry) by `op`: a write of the cell before the column with the pen, an
-  // erase from the column with the pen, or a step from the column of `from`.
+  // `nodes`; for an entry, -2 - k, k the row's start it enters from) by `op`: a write of the cell
+  // before the column with the pen, an erase from the column with the pen, or a step from the
+  // column of `from`.
   struct Node {
     int cost = kInfinity;
     int from = -1;
@@ -735,8 +736,7 @@ bool ScreenEncoder::PlanBuffers::Dominates(const Node& p, const Node& q, int thr
 }
 
 // Drops the nodes of column c (those with an erased run ahead, or those without) that another
-// makes useless: one with the same run ahead, or (for a run ahead) one with none that erases
-// the same run from here.
+// with the same run ahead makes useless.
 void ScreenEncoder::PlanBuffers::Prune(int c, bool erased) {
   order.clear();
   for (int i : at[static_cast<std::size_t>(c)]) {
@@ -901,7 +901,6 @@ ScreenEncoder::PlanBuffers& ScreenEncoder::PlanMemory::Get() {
   return *buffers_;
 }
 
-// One row: set out for the search, searched, and the way found written out.
 // The frame's rows that changed, planned: see Draw.
 void ScreenEncoder::PlanFrame(const Screen& screen, bool nothing_shown, PlanBuffers& plan,
                               std::string& out) {
