@@ -5,7 +5,8 @@
 Serves the built page and a plain page (one canvas, one fill) on 127.0.0.1, opens each in
 headless Chromium in turn (interleaved rounds, a fresh storage for the page on its first visit
 of a round, then a second visit with the storage kept), and reads the time from the start of
-the navigation to the first frame on the canvas: for the page, the frame the program presents;
+the navigation to the first frame on the canvas: for the page, its first present, which is the
+program's opening screen (the browser test checks that no picture comes before it);
 for the plain page, its one fill. Prints the medians and their ratios, the bytes the first visit
 downloads before its first frame, and when each step of the page's start (its performance marks)
 is done and each of its files has come, as medians.

@@ -1128,7 +1128,12 @@ def main():
             if profile == 0:
                 walks.append((profile, "cells", True, WALK_CELLS))
         for profile, kind, mouse, walk in walks:
-            page.open(f"profile={profile}&mouse={1 if mouse else 0}")
+            opened = page.open(f"profile={profile}&mouse={1 if mouse else 0}")
+            # The opening screen is the page's first picture: a blank one before it would hold
+            # it back by a present interval.
+            if opened["frames"] != 1:
+                failures.append(f"p{profile}-{kind}: {opened['frames']} pictures up to the "
+                                "opening screen, not 1")
             steps = []
             for name, words in walk:
                 for word in words:

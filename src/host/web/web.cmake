@@ -101,7 +101,9 @@ function(veldo_web_page)
     -lidbfs.js
     "SHELL:--js-library ${web}/library_veldo.js"
     "SHELL:--shell-file ${web}/shell.html"
+    "SHELL:--extern-pre-js ${web}/compile_hints.js"
     ${pack})
   set_property(TARGET veldo_web APPEND PROPERTY LINK_DEPENDS
-    "${web}/library_veldo.js" "${web}/shell.html" "${only_list}" ${data_files})
+    "${web}/library_veldo.js" "${web}/shell.html" "${web}/compile_hints.js" "${only_list}"
+    ${data_files})
 endfunction()

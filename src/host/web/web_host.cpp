@@ -18,8 +18,9 @@ std::int64_t WebHost::Now() const {
 
 pc::Result<> WebHost::Start(pc::Machine& machine) {
   if (mouse_) machine.Mouse().Install(2);
-  Present(machine);
-  // The first picture is news: the first poll after it does not wait.
+  // Nothing is presented yet: the canvas stays black until the program's first screen, which
+  // the first poll presents at once and without waiting. A blank picture here would hold that
+  // screen back by a whole present interval.
   pacing_.Idle().Ended(machine, true);
   return {};
 }

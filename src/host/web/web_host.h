@@ -52,7 +52,8 @@ class WebHost final : public pc::Host {
   // With mouse, a two-button mouse driver is installed.
   WebHost(WebPlatform& platform, bool mouse) : platform_(&platform), mouse_(mouse) {}
 
-  // Installs the mouse driver when asked for and shows the first picture.
+  // Installs the mouse driver when asked for. The first picture is the program's first screen,
+  // presented by the first poll.
   pc::Result<> Start(pc::Machine& machine);
   void Stop() {}
 
