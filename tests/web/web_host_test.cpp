@@ -161,7 +161,10 @@ struct WebFixture {
 
 TEST(WebHost, ShowsEveryScreenAtTheSizeTheDisplayReports) {
   WebFixture f;
-  ASSERT_EQ(f.page.shown.size(), 1u) << "the first picture at start";
+  EXPECT_TRUE(f.page.shown.empty()) << "no blank picture before the program's first screen";
+  f.machine.PollInput();
+  ASSERT_EQ(f.page.shown.size(), 1u) << "the first poll shows the first screen";
+  EXPECT_TRUE(f.page.waits.empty()) << "at once";
   EXPECT_EQ(f.page.shown[0].width, 640);
   EXPECT_EQ(f.page.shown[0].height, 400) << "text mode in the 8 x 16 font";
   struct Case {
