@@ -70,10 +70,16 @@ pc::Result<SetupRecord> ReadSetup(pc::Disk& disk) {
 }
 
 std::optional<int> ParseProfile(std::string_view text) {
-  for (int profile = kFirstProfile; profile <= kLastProfile; ++profile) {
-    if (text == std::to_string(profile)) return profile;
+  // A profile is written as a plain number: one digit, after a minus for the monochrome one.
+  static_assert(kFirstProfile >= -9 && kLastProfile <= 9);
+  const bool minus = text.starts_with('-');
+  if (minus) text.remove_prefix(1);
+  if (text.size() != 1 || text[0] < '0' || text[0] > '9') return std::nullopt;
+  const int profile = minus ? '0' - text[0] : text[0] - '0';
+  if ((minus && profile == 0) || profile < kFirstProfile || profile > kLastProfile) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return profile;
 }
 
 }  // namespace veldo::app

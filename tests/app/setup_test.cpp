@@ -13,6 +13,7 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/disk/directory_disk.h"
 #include "support/harness.h"
@@ -179,6 +180,18 @@ TEST(ReadSetup, QuotesTheFilesBytesSafely) {
     const pc::Result<SetupRecord> setup = ReadSetup(disk);
     ASSERT_FALSE(setup);
     EXPECT_EQ(setup.Error(), c.message);
+  }
+}
+
+TEST(ParseProfile, TakesOnlyThePlainNumbersOfTheFourProfiles) {
+  const std::pair<const char*, std::optional<int>> cases[] = {
+      {"-1", -1}, {"0", 0}, {"1", 1}, {"2", 2},
+      {"-0", std::nullopt}, {"-2", std::nullopt}, {"3", std::nullopt}, {"01", std::nullopt},
+      {"+1", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"", std::nullopt},
+      {"-", std::nullopt}, {"--1", std::nullopt}, {"x", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) {
+    EXPECT_EQ(ParseProfile(text), want) << "'" << text << "'";
   }
 }
 

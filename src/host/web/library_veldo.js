@@ -31,7 +31,6 @@ mergeInto(LibraryManager.library, {
     idle: false,
     canvas: null,
     context: null,
-    image: null,
     // Counters the browser test reads.
     frames: 0,
     firstFrame: 0,  // performance.now() at the first present
@@ -289,9 +288,55 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    // The pictures (pictures.data: a line of JSON listing each file's name and size, then their
-    // bytes in that order) come after the program's first frame, into the shipped files with a
-    // link to each in the directory. null before they are asked for; then [] of callbacks
+    // A packed set of files (index.data, pictures.data: a line of JSON listing each file's
+    // name and size, then their bytes in that order) as [{name, bytes}], the bytes those of the
+    // pack. Throws when the pack is not one.
+    readPack: function(buffer) {
+      var bytes = new Uint8Array(buffer);
+      var end = bytes.indexOf(10);
+      if (end < 0) throw new Error('not a packed set of files');
+      var list = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+      var at = end + 1;
+      return list.map(function(entry) {
+        var name = String(entry[0]), size = entry[1];
+        if (!/^[A-Z0-9_]+\.[A-Z0-9]+$/.test(name) || !(size >= 0) || at + size > bytes.length) {
+          throw new Error('a damaged packed set of files');
+        }
+        var file = {name: name, bytes: bytes.subarray(at, at + size)};
+        at += size;
+        return file;
+      });
+    },
+    // Puts a shipped file in the shipped directory (dir, its node), made straight in the
+    // memory file system as the file system's own calls would make it, but without their path
+    // lookups for each of the sixty-odd files at the start: its bytes are the pack's own.
+    shippedFile: function(dir, file) {
+      var node = MEMFS.node_ops.mknod(dir, file.name, 33206 /* a regular file, rw-rw-rw- */, 0);
+      node.contents = file.bytes;
+      node.usedBytes = file.bytes.length;
+    },
+
+    // The shipped data files: fetched as the program's script starts, which waits for them.
+    shippedData: null,
+    fetchShipped: function() {
+      addRunDependency('veldo-shipped');
+      fetch('index.data', {credentials: 'same-origin'}).then(function(response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      }).then(function(buffer) {
+        VeldoPage.shippedData = VeldoPage.readPack(buffer);
+        // (Out of the promise's own turn: an error of the program's start is the page's.)
+        queueMicrotask(function() {
+          removeRunDependency('veldo-shipped');
+        });
+      }, function(e) {
+        err('VELDO could not load its data files: ' + e);
+        if (Module['onEnded']) Module['onEnded'](2);
+      });
+    },
+
+    // The pictures (pictures.data) come after the program's first frame, into the shipped files
+    // with a link to each in the directory. null before they are asked for; then [] of callbacks
     // waiting for them; then true once they are in (or could not be had: a picture missing then
     // is missing on its page, as any file is).
     pictures: null,
@@ -317,17 +362,14 @@ mergeInto(LibraryManager.library, {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         return response.arrayBuffer();
       }).then(function(buffer) {
-        var bytes = new Uint8Array(buffer);
-        var end = bytes.indexOf(10);
-        var files = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
-        var at = end + 1;
         var shipped = VeldoPage.shippedDirectory, work = VeldoPage.work;
-        files.forEach(function(file) {
-          var name = file[0], size = file[1];
+        var dir = FS.lookupPath(shipped).node;
+        VeldoPage.readPack(buffer).forEach(function(file) {
+          var name = file.name;
           var to = work + '/' + name;
-          FS.writeFile(shipped + '/' + name, bytes.subarray(at, at + size));
-          at += size;
-          if (VeldoPage.shipped.indexOf(name) < 0) VeldoPage.shipped.push(name);
+          if (VeldoPage.shipped.indexOf(name) >= 0) return;
+          VeldoPage.shippedFile(dir, file);
+          VeldoPage.shipped.push(name);
           // A copy kept by an earlier version gives way to the link, as the data files' do.
           var there = FS.analyzePath(to);
           if (there.exists && FS.isFile(FS.lstat(to).mode)) {
@@ -498,7 +540,8 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  $VeldoPage__deps: ['$FS', '$IDBFS'],
+  $VeldoPage__deps: ['$FS', '$MEMFS', '$IDBFS'],
+  $VeldoPage__postset: 'VeldoPage.fetchShipped();',
 
   veldo_web_attach__deps: ['$VeldoPage', 'malloc', 'free'],
   veldo_web_attach: function() {
@@ -521,13 +564,14 @@ mergeInto(LibraryManager.library, {
   veldo_web_present__deps: ['$VeldoPage'],
   veldo_web_present: function(rgba, width, height) {
     var canvas = VeldoPage.canvas;
-    if (canvas.width !== width || canvas.height !== height || !VeldoPage.image) {
+    if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      VeldoPage.image = VeldoPage.context.createImageData(width, height);
     }
-    VeldoPage.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    VeldoPage.context.putImageData(VeldoPage.image, 0, 0);
+    // The picture straight from the program's memory (a view made anew each time: the memory's
+    // buffer changes when it grows).
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    VeldoPage.context.putImageData(new ImageData(pixels, width, height), 0, 0);
     if (VeldoPage.frames++ === 0) {
       VeldoPage.firstFrame = performance.now();
       performance.mark('veldo-frame');
@@ -603,11 +647,19 @@ mergeInto(LibraryManager.library, {
     // copies, so nothing is copied or compared at start-up. The program starts at once with the
     // setting kept beside the stored copy (or the shipped one); the user's other files come
     // from the stored copy behind it, and a file opened before they are in waits for them.
-    FS.mkdir(work);
+    var shippedDir = FS.mkdir(shipped);
+    var workDir = FS.mkdir(work);
     VeldoPage.work = work;
     VeldoPage.shippedDirectory = shipped;
-    VeldoPage.shipped = FS.readdir(shipped).filter(function(name) {
-      return name !== '.' && name !== '..';
+    var files = VeldoPage.shippedData;
+    VeldoPage.shippedData = null;
+    VeldoPage.shipped = files.map(function(file) {
+      VeldoPage.shippedFile(shippedDir, file);
+      // (The link made as the file system's own call makes one.)
+      if (file.name !== 'SETUP.DAT') {
+        MEMFS.node_ops.symlink(workDir, file.name, shipped + '/' + file.name);
+      }
+      return file.name;
     });
     var kept = VeldoPage.keptSetting();
     var setting = kept;
@@ -616,9 +668,6 @@ mergeInto(LibraryManager.library, {
     }
     if (setting) FS.writeFile(work + '/SETUP.DAT', setting);
     VeldoPage.givenSetting = kept ? null : setting;
-    VeldoPage.shipped.forEach(function(name) {
-      if (name !== 'SETUP.DAT') FS.symlink(shipped + '/' + name, work + '/' + name);
-    });
     performance.mark('veldo-storage-done');
     var stored = VeldoPage.storeState;
     if (stored === true || stored === false) VeldoPage.bringInStored(stored);

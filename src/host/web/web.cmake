@@ -18,8 +18,8 @@ set(VELDO_ROM_FONT_CPP "${VELDO_WEB_ROM_FONT}")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# The page: index.html, index.js, index.wasm, index.data (the shipped data files, loaded before
-# the program starts) and pictures.data (the pictures, loaded after its first frame).
+# The page: index.html, index.js, index.wasm, index.data (the shipped data files, fetched before
+# the program starts) and pictures.data (the pictures, fetched after its first frame).
 function(veldo_web_page)
   set(web "${PROJECT_SOURCE_DIR}/src/host/web")
   # The host's libraries are the native build's (CMakeLists.txt): the page adds only its own
@@ -70,21 +70,24 @@ function(veldo_web_page)
   add_dependencies(veldo_web veldo_web_only_list)
   list(JOIN waiting_imports "," waiting_list)
 
+  # The shipped data files and the pictures, each packed into one file the page fetches.
   file(GLOB data_files LIST_DIRECTORIES false CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/data/*")
+  set(data "${CMAKE_BINARY_DIR}/index.data")
   set(pictures "${CMAKE_BINARY_DIR}/pictures.data")
+  list(JOIN data_files "|" data_list)
   list(JOIN VELDO_WEB_EXTRA_FILES "|" picture_list)
+  add_custom_command(OUTPUT "${data}"
+    COMMAND "${CMAKE_COMMAND}" "-DOUT=${data}" "-DFILES=${data_list}"
+            -P "${web}/pack_files.cmake"
+    DEPENDS ${data_files} "${web}/pack_files.cmake"
+    COMMENT "Packing the data files for the page" VERBATIM)
   add_custom_command(OUTPUT "${pictures}"
     COMMAND "${CMAKE_COMMAND}" "-DOUT=${pictures}" "-DFILES=${picture_list}"
-            -P "${web}/pack_pictures.cmake"
-    DEPENDS ${VELDO_WEB_EXTRA_FILES} "${web}/pack_pictures.cmake"
+            -P "${web}/pack_files.cmake"
+    DEPENDS ${VELDO_WEB_EXTRA_FILES} "${web}/pack_files.cmake"
     COMMENT "Packing the pictures for the page" VERBATIM)
-  add_custom_target(veldo_web_pictures DEPENDS "${pictures}")
-  add_dependencies(veldo_web veldo_web_pictures)
-  set(pack)
-  foreach(file ${data_files})
-    get_filename_component(name "${file}" NAME)
-    list(APPEND pack "SHELL:--preload-file ${file}@/shipped/${name}")
-  endforeach()
+  add_custom_target(veldo_web_files DEPENDS "${data}" "${pictures}")
+  add_dependencies(veldo_web veldo_web_files)
 
   target_link_options(veldo_web PRIVATE
     -sASYNCIFY
@@ -101,9 +104,7 @@ function(veldo_web_page)
     -lidbfs.js
     "SHELL:--js-library ${web}/library_veldo.js"
     "SHELL:--shell-file ${web}/shell.html"
-    "SHELL:--extern-pre-js ${web}/compile_hints.js"
-    ${pack})
+    "SHELL:--extern-pre-js ${web}/compile_hints.js")
   set_property(TARGET veldo_web APPEND PROPERTY LINK_DEPENDS
-    "${web}/library_veldo.js" "${web}/shell.html" "${web}/compile_hints.js" "${only_list}"
-    ${data_files})
+    "${web}/library_veldo.js" "${web}/shell.html" "${web}/compile_hints.js" "${only_list}")
 endfunction()
