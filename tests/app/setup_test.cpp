@@ -184,14 +184,10 @@ TEST(ReadSetup, QuotesTheFilesBytesSafely) {
 }
 
 TEST(ParseProfile, TakesOnlyThePlainNumbersOfTheFourProfiles) {
-  const std::pair<const char*, std::optional<int>> cases[] = {
-      {"-1", -1}, {"0", 0}, {"1", 1}, {"2", 2},
-      {"-0", std::nullopt}, {"-2", std::nullopt}, {"3", std::nullopt}, {"01", std::nullopt},
-      {"+1", std::nullopt}, {" 1", std::nullopt}, {"1 ", std::nullopt}, {"", std::nullopt},
-      {"-", std::nullopt}, {"--1", std::nullopt}, {"x", std::nullopt},
-  };
-  for (const auto& [text, want] : cases) {
-    EXPECT_EQ(ParseProfile(text), want) << "'" << text << "'";
+  const std::pair<const char*, int> taken[] = {{"-1", -1}, {"0", 0}, {"1", 1}, {"2", 2}};
+  for (const auto& [text, profile] : taken) EXPECT_EQ(ParseProfile(text), profile) << text;
+  for (const char* text : {"-0", "-2", "3", "01", "+1", " 1", "1 ", "", "-", "--1", "x"}) {
+    EXPECT_EQ(ParseProfile(text), std::nullopt) << "'" << text << "'";
   }
 }
 
