@@ -135,8 +135,8 @@ class FakePage final : public WebPlatform {
     events.pop_front();
     return true;
   }
-  void Present(const std::vector<std::uint8_t>& rgba, int width, int height) override {
-    shown.push_back({width, height, rgba});
+  void Present(const std::uint8_t* rgba, int width, int height) override {
+    shown.push_back({width, height, {rgba, rgba + static_cast<std::size_t>(width) * height * 4}});
     shown_at.push_back(now);
   }
   void Wait(double ms, bool wake_on_input) override {

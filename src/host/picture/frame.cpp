@@ -34,7 +34,8 @@ constexpr std::array<const char*, 16> kArrow = {
 void RenderText(const pc::Machine& m, Frame& out, bool draw_pointer) {
   out.width = 640;
   out.height = 400;
-  out.pixels.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+  // (Every pixel is drawn below: the cells cover the screen.)
+  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   const pc::TextMemory& mem = m.ActiveText();
   std::array<std::uint32_t, 16> colours{};
   for (int i = 0; i < 16; ++i) colours[i] = PaletteRgb(pc::StandardColour(i));

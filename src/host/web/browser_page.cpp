@@ -54,8 +54,8 @@ bool BrowserPage::NextEvent(Event& event) {
   return true;
 }
 
-void BrowserPage::Present(const std::vector<std::uint8_t>& rgba, int width, int height) {
-  veldo_web_present(rgba.data(), width, height);
+void BrowserPage::Present(const std::uint8_t* rgba, int width, int height) {
+  veldo_web_present(rgba, width, height);
 }
 
 void BrowserPage::Wait(double ms, bool wake_on_input) {

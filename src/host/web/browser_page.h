@@ -16,7 +16,7 @@ class BrowserPage final : public WebPlatform {
  public:
   BrowserPage();
   bool NextEvent(Event& event) override;
-  void Present(const std::vector<std::uint8_t>& rgba, int width, int height) override;
+  void Present(const std::uint8_t* rgba, int width, int height) override;
   void Wait(double ms, bool wake_on_input) override;
   double NowMs() override;
   void Beep() override;

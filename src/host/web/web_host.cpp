@@ -2,7 +2,9 @@
 #include "host/web/web_host.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace veldo::host {
 
@@ -36,15 +38,25 @@ bool WebHost::PresentDue(const pc::Machine& machine) {
 void WebHost::Present(const pc::Machine& machine) {
   const ScreenKey key = CurrentScreenKey(machine);
   RenderFrame(machine, frame_, true);
-  rgba_.resize(frame_.pixels.size() * 4);
-  std::uint8_t* out = rgba_.data();
-  for (const std::uint32_t pixel : frame_.pixels) {
-    *out++ = static_cast<std::uint8_t>(pixel >> 16);
-    *out++ = static_cast<std::uint8_t>(pixel >> 8);
-    *out++ = static_cast<std::uint8_t>(pixel);
-    *out++ = 0xFF;
+  const std::size_t size = frame_.pixels.size() * 4;
+  if (size != rgba_size_) {
+    rgba_.reset(new std::uint8_t[size]);
+    rgba_size_ = size;
   }
-  platform_->Present(rgba_, frame_.width, frame_.height);
+  std::uint8_t* out = rgba_.get();
+  for (const std::uint32_t pixel : frame_.pixels) {
+    // Red, green, blue, then an opaque alpha: on a little-endian machine (WebAssembly is one)
+    // that is one word, stored at once.
+    const std::uint32_t word =
+        0xFF000000u | ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, &word, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(word >> (8 * i));
+    }
+    out += 4;
+  }
+  platform_->Present(rgba_.get(), frame_.width, frame_.height);
   shown_ = key;
   pacing_.Presented(Now());
 }

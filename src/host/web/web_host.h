@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,7 @@ class WebPlatform {
   // Takes the oldest input event; false when there is none.
   virtual bool NextEvent(Event& event) = 0;
   // Shows width x height pixels, four bytes each (red, green, blue, opaque alpha), row by row.
-  virtual void Present(const std::vector<std::uint8_t>& rgba, int width, int height) = 0;
+  virtual void Present(const std::uint8_t* rgba, int width, int height) = 0;
   // Gives the browser its turn for up to ms milliseconds (the program's stack is kept); with
   // wake_on_input it comes back as soon as an input event arrives.
   virtual void Wait(double ms, bool wake_on_input) = 0;
@@ -84,7 +86,10 @@ class WebHost final : public pc::Host {
   WebPlatform* platform_;
   bool mouse_;
   Frame frame_;
-  std::vector<std::uint8_t> rgba_;
+  // The picture as the page takes it (its bytes are all written before each present, so the
+  // buffer is never cleared).
+  std::unique_ptr<std::uint8_t[]> rgba_;
+  std::size_t rgba_size_ = 0;
   std::optional<ScreenKey> shown_;
   Pacing pacing_;
   double last_x_ = -1, last_y_ = -1;  // where the page last saw the pointer
