@@ -699,6 +699,36 @@ def check_early_key(dt, page, veldo_run_binary, data, shots, keep):
                   "screen has the focus once the page is up")
 
 
+def check_data_missing(dt, served, url):
+    """A page whose data files cannot be had says so and that VELDO has stopped, and offers a new
+    start, rather than waiting for ever."""
+    problems = []
+    # A copy of the page beside the served one, without its data files.
+    missing = os.path.join(served, "nodata")
+    os.makedirs(missing, exist_ok=True)
+    for name in os.listdir(served):
+        if os.path.isfile(os.path.join(served, name)) and name != "index.data":
+            shutil.copy(os.path.join(served, name), missing)
+    dt.call("Page.navigate", url=url.rsplit("/", 1)[0] + "/nodata/index.html?profile=0")
+    deadline = time.time() + 20
+    status = notice = ended = ""
+    while time.time() < deadline and status != "VELDO has stopped.":
+        status, notice, ended = dt.evaluate(
+            "[document.getElementById('status').textContent,"
+            " document.getElementById('notice').textContent,"
+            " getComputedStyle(document.getElementById('ended')).display]")
+        time.sleep(0.05)
+    if status != "VELDO has stopped.":
+        problems.append(f"without its data files the page says {status!r}")
+    if "could not load its data files" not in notice:
+        problems.append(f"without its data files the page's notice is {notice!r}")
+    if ended == "none":
+        problems.append("without its data files the page offers no new start")
+    dt.errors = [e for e in dt.errors if "index.data" not in e and "data files" not in e]
+    return report(problems, "a page whose data files cannot be had says so and offers a new "
+                  "start")
+
+
 def chromium_args(binary):
     args = [binary, "--headless=new", "--disable-gpu", "--no-first-run",
             "--no-default-browser-check", "--disable-extensions", "--mute-audio"]
@@ -1190,6 +1220,7 @@ def main():
         failures += check_bad_setting(dt, page, args.veldo_run, args.data, shots)
         failures += check_setting_refused(dt, page)
         failures += check_early_key(dt, page, args.veldo_run, args.data, shots, args.keep)
+        failures += check_data_missing(dt, served, url)
         failures += check_first_contact(dt, page, args, url, shots, args.keep)
         failures += check_phone(dt, page, served, args.veldo_run, args.data, shots, args.keep)
 
