@@ -38,12 +38,8 @@ bool WebHost::PresentDue(const pc::Machine& machine) {
 void WebHost::Present(const pc::Machine& machine) {
   const ScreenKey key = CurrentScreenKey(machine);
   RenderFrame(machine, frame_, true);
-  const std::size_t size = frame_.pixels.size() * 4;
-  if (size != rgba_size_) {
-    rgba_.reset(new std::uint8_t[size]);
-    rgba_size_ = size;
-  }
-  std::uint8_t* out = rgba_.get();
+  rgba_.resize(frame_.pixels.size() * 4);
+  std::uint8_t* out = rgba_.data();
   for (const std::uint32_t pixel : frame_.pixels) {
     // Red, green, blue, then an opaque alpha: on a little-endian machine (WebAssembly is one)
     // that is one word, stored at once.
@@ -56,7 +52,7 @@ void WebHost::Present(const pc::Machine& machine) {
     }
     out += 4;
   }
-  platform_->Present(rgba_.get(), frame_.width, frame_.height);
+  platform_->Present(rgba_.data(), frame_.width, frame_.height);
   shown_ = key;
   pacing_.Presented(Now());
 }

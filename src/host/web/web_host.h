@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,10 +84,7 @@ class WebHost final : public pc::Host {
   WebPlatform* platform_;
   bool mouse_;
   Frame frame_;
-  // The picture as the page takes it (its bytes are all written before each present, so the
-  // buffer is never cleared).
-  std::unique_ptr<std::uint8_t[]> rgba_;
-  std::size_t rgba_size_ = 0;
+  std::vector<std::uint8_t> rgba_;  // the picture as the page takes it
   std::optional<ScreenKey> shown_;
   Pacing pacing_;
   double last_x_ = -1, last_y_ = -1;  // where the page last saw the pointer
