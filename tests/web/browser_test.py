@@ -713,16 +713,20 @@ def check_data_missing(dt, served, url):
     deadline = time.time() + 20
     status = notice = ended = ""
     while time.time() < deadline and status != "VELDO has stopped.":
+        # (Asked while the page may still be arriving: a part not there yet reads as empty.)
         status, notice, ended = dt.evaluate(
-            "[document.getElementById('status').textContent,"
-            " document.getElementById('notice').textContent,"
-            " getComputedStyle(document.getElementById('ended')).display]")
+            "(function() {"
+            "  var text = function(id) {"
+            "    var e = document.getElementById(id); return e ? e.textContent : ''; };"
+            "  var e = document.getElementById('ended');"
+            "  return [text('status'), text('notice'), e ? getComputedStyle(e).display : ''];"
+            "})()")
         time.sleep(0.05)
     if status != "VELDO has stopped.":
         problems.append(f"without its data files the page says {status!r}")
     if "could not load its data files" not in notice:
         problems.append(f"without its data files the page's notice is {notice!r}")
-    if ended == "none":
+    if ended in ("none", ""):
         problems.append("without its data files the page offers no new start")
     dt.errors = [e for e in dt.errors if "index.data" not in e and "data files" not in e]
     return report(problems, "a page whose data files cannot be had says so and offers a new "
